@@ -1,0 +1,37 @@
+// The trial-division loop: a plain reference and the fast kernels that must match it exactly.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "rows.h"
+
+// Trial divisors tried without a new factor between two event pumps.
+inline constexpr std::uint32_t kYieldInterval = 65000;
+
+enum class TKernel : std::uint8_t { Reference, Portable, Avx2, Avx512 };
+
+std::string_view KernelName(TKernel kernel);
+
+// Called at every pump point with the divisor just advanced to; answers false to give up the row.
+using TPumpFn = std::function<bool(std::int64_t divisor)>;
+
+// Divides value (at least 2) by 2, 3, 5, 7, 9, 11, ... and records each prime with its exponent in
+// row from slot 1 on, the exponents counted in the table itself so that a reset during a pump is
+// seen. After every kYieldInterval divisors without a new factor it calls pump, before the end
+// test. Stops when value / divisor < divisor, storing a cofactor above 1 as the last prime, and
+// answers true; answers false as soon as pump does.
+bool TrialDivide(TNumberRow& row, std::int64_t value, const TPumpFn& pump, TKernel kernel);
+
+// True when kernel is built in and this CPU can run it. Reference and Portable always can.
+bool KernelAvailable(TKernel kernel);
+
+// The fastest available kernel, decided once from the CPU.
+TKernel BestKernel();
+
+// The kernel Factorize uses: BestKernel() unless a test or benchmark forced another.
+TKernel SelectedKernel();
+
+// Forces Factorize onto kernel, which must be available.
+void SelectKernel(TKernel kernel);

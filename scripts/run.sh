@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Opens the program on the desktop, or explains what to do on a machine without one.
+set -euo pipefail
+build=${1:-build}
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display here (DISPLAY and WAYLAND_DISPLAY are unset), so the window cannot open."
+  echo "Run 'make screenshot' to start it under Xvfb and save a picture of it instead."
+  exit 1
+fi
+exec "$build/ui/quendril"

@@ -1,0 +1,71 @@
+// Small stand-ins for the window, so engine tests can watch and act during a pump.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "rows.h"
+
+class FakeEdit : public TEntryField {
+ public:
+  std::string text;
+  std::string Text() const override { return text; }
+  void SetText(std::string_view t) override { text = t; }
+};
+
+class FakeStrip : public TFactorStrip {
+ public:
+  int blanks = 0;
+  void Blank() override { ++blanks; }
+};
+
+class FakeHost : public TEngineHost {
+ public:
+  std::string status = "voer getallen in";
+  std::vector<std::string> statusLog;
+  std::string caption = "ggd";
+  std::string result;
+  int pumps = 0;
+  // Runs inside each pump with the pump's number, counted from 1.
+  std::function<void(int)> onPump;
+
+  void SetStatus(std::string_view text) override {
+    status = text;
+    statusLog.push_back(status);
+  }
+  void ProcessMessages() override {
+    ++pumps;
+    if (onPump) onPump(pumps);
+  }
+  void SetGcdCaption(std::string_view text) override { caption = text; }
+  void SetGcdResult(std::string_view text) override { result = text; }
+};
+
+// A freshly bound table on fakes, as the window would have it right after start-up.
+struct FakeWindow {
+  FakeHost host;
+  std::array<FakeEdit, kRowCount> edits;
+  std::array<FakeStrip, kRowCount> strips;
+
+  FakeWindow() {
+    BindRows(host, {&edits[0], &edits[1], &edits[2], &edits[3]},
+             {&strips[0], &strips[1], &strips[2], &strips[3]});
+    Running = 0;
+    Busy = 0;
+  }
+  FakeEdit& Edit(int row) { return edits[row - 1]; }
+};
+
+// The row's factorisation as "p^e" pieces joined by "*", e.g. "2^3*3^2*5"; "" when slot 1 is empty.
+inline std::string TableText(int row) {
+  std::string s;
+  for (int slot = 1; slot <= kSlotCount && Rows[row].Exponent[slot] != 0; ++slot) {
+    if (!s.empty()) s += '*';
+    s += std::to_string(Rows[row].Factor[slot]);
+    if (Rows[row].Exponent[slot] > 1) s += '^' + std::to_string(Rows[row].Exponent[slot]);
+  }
+  return s;
+}
