@@ -1,0 +1,80 @@
+// Resolves the window font families, loading the one bitmap sans that fontconfig does not list.
+#include "fonts.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QStringList>
+
+namespace {
+
+// Debian's fonts-wine keeps its free re-creation of the old dialog font here, outside the paths
+// fontconfig searches, so it must be registered with the application by hand.
+constexpr const char* kSansSerifFontFiles[] = {
+    "/usr/share/wine/fonts/ms_sans_serif.ttf",
+};
+
+// Used when that file is missing: a plain sans close to it in shape.
+constexpr const char* kSansSerifFallback = "Liberation Sans";
+
+QString& LoadedSansSerif() {
+  static QString family;
+  return family;
+}
+
+// The loaded file is a bitmap font, and Qt registers only its smallest strike: 13 pixels from top
+// to bottom, the 8-point size. The desktop picks that strike for character heights below 13 and a
+// larger one from 13 up, which we do not have; a strike drawn on a scaled screen keeps its own
+// pixels while the text advances grow. In both cases the scalable sans looks closer.
+bool SansSerifStrikeFits(int pixelHeight) {
+  if (LoadedSansSerif().isEmpty()) return false;
+  if (qGuiApp != nullptr && qGuiApp->devicePixelRatio() != 1.0) return false;
+  QFont strike(LoadedSansSerif());
+  strike.setPixelSize(pixelHeight);
+  return pixelHeight < QFontMetrics(strike).height();
+}
+
+}  // namespace
+
+void LoadFonts() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  for (const char* path : kSansSerifFontFiles) {
+    if (!QFile::exists(QString::fromLatin1(path))) continue;
+    const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(path));
+    if (id < 0) continue;
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    if (!families.isEmpty()) {
+      LoadedSansSerif() = families.first();
+      return;
+    }
+  }
+}
+
+QString SansSerifFamily(int pixelHeight) {
+  return SansSerifStrikeFits(pixelHeight) ? LoadedSansSerif()
+                                          : QString::fromLatin1(kSansSerifFallback);
+}
+
+QFont MakeFont(std::string_view family, int pixelHeight, bool bold) {
+  QFont font;
+  // Liberation Sans and Liberation Mono have the same advance widths as the families they stand
+  // for; naming them outright keeps another alias (say a wider or taller sans) from winning.
+  if (family == "Arial") {
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    font.setStyleHint(QFont::SansSerif);
+  } else if (family == "Courier") {
+    font.setFamilies({QStringLiteral("Liberation Mono"), QStringLiteral("Courier New")});
+    font.setStyleHint(QFont::Monospace);
+  } else if (family == "MS Sans Serif") {
+    font.setFamilies({SansSerifFamily(pixelHeight), QString::fromLatin1(kSansSerifFallback)});
+    font.setStyleHint(QFont::SansSerif);
+  } else {
+    font.setFamily(QString::fromUtf8(family.data(), static_cast<qsizetype>(family.size())));
+  }
+  font.setPixelSize(pixelHeight);
+  font.setBold(bold);
+  return font;
+}

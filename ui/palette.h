@@ -1,0 +1,17 @@
+// The window colours by the names the controls are described with, as exact RGB values.
+#pragma once
+
+#include <QColor>
+
+// System colours, fixed at their usual desktop defaults so every machine draws the same window.
+inline const QColor clBtnFace{240, 240, 240};
+inline const QColor clWindowText{0, 0, 0};
+inline const QColor clInfoBk{255, 255, 225};
+
+// Fixed colours.
+inline const QColor clBlack{0, 0, 0};
+inline const QColor clNavy{0, 0, 128};
+inline const QColor clBlue{0, 0, 255};
+inline const QColor clRed{255, 0, 0};
+inline const QColor clGreen{0, 128, 0};
+inline const QColor clPurple{128, 0, 128};
