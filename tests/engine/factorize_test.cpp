@@ -1,0 +1,194 @@
+// One row from entry text to factor table: results, status texts, pump cadence and interruption.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "convert.h"
+#include "factorize.h"
+#include "fake_host.h"
+#include "rows.h"
+#include "trial_division.h"
+
+namespace {
+
+constexpr const char* kIdle = "voer getallen in";
+// A prime with no factor below its square root (316228): pumps at 130001 and 260001, then done.
+constexpr std::int64_t kTwoPumpPrime = 100000000003;
+
+struct Example {
+  const char* name;
+  std::string text;
+  std::string table;  // TableText after the run
+  std::string editAfter;
+  std::string status;
+};
+
+void PrintTo(const Example& c, std::ostream* os) { *os << c.name; }
+
+class FactorizeExamples : public ::testing::TestWithParam<Example> {};
+
+TEST_P(FactorizeExamples, FillTheTable) {
+  const Example& c = GetParam();
+  FakeWindow w;
+  w.Edit(2).text = c.text;
+  Factorize(2);
+  EXPECT_EQ(TableText(2), c.table);
+  EXPECT_EQ(w.Edit(2).text, c.editAfter);
+  EXPECT_EQ(w.host.status, c.status);
+  EXPECT_EQ(w.strips[1].blanks, 1);
+  EXPECT_EQ(Running, 0);
+  for (int slot = 1; slot <= kSlotCount; ++slot) {
+    if (Rows[2].Exponent[slot] != 0) continue;
+    for (int rest = slot; rest <= kSlotCount; ++rest) EXPECT_EQ(Rows[2].Exponent[rest], 0) << rest;
+    break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FactorizeExamples,
+    ::testing::Values(
+        // worked examples
+        Example{"Two", "2", "2", "2", "OK"}, Example{"Four", "4", "2^2", "4", "OK"},
+        Example{"Nine", "9", "3^2", "9", "OK"},
+        Example{"SixCofactorFromEndTest", "6", "2*3", "6", "OK"},
+        Example{"ThreeSixty", "360", "2^3*3^2*5", "360", "OK"},
+        Example{"Prime97", "97", "97", "97", "OK"},
+        Example{"EulerThree", "600851475143", "71*839*1471*6857", "600851475143", "OK"},
+        // nothing to factor: the text goes, the status stays
+        Example{"One", "1", "", "", kIdle}, Example{"Zero", "0", "", "", kIdle},
+        Example{"Negative", "-360", "", "", kIdle}, Example{"Empty", "", "", "", kIdle},
+        Example{"Int64MinByHex", "$8000000000000000", "", "", kIdle},
+        // the table's limits
+        Example{"FirstFifteenPrimes", "614889782588491410",
+                "2*3*5*7*11*13*17*19*23*29*31*37*41*43*47", "614889782588491410", "OK"},
+        Example{"TwoToThe59", "576460752303423488", "2^59", "576460752303423488", "OK"},
+        Example{"TwoToThe62ByHex", "$4000000000000000", "2^62", "$4000000000000000", "OK"},
+        Example{"Int64MaxByHex", "$7FFFFFFFFFFFFFFF", "7^2*73*127*337*92737*649657",
+                "$7FFFFFFFFFFFFFFF", "OK"},
+        Example{"LeadingZerosAndSpaces", "  00012", "2^2*3", "  00012", "OK"},
+        Example{"SquareOfPrime", "49", "7^2", "49", "OK"}));
+
+TEST(Factorize, RejectedTextBlanksTheRowAndLeavesTheRestAlone) {
+  FakeWindow w;
+  Rows[1].Factor[1] = 5;
+  Rows[1].Exponent[1] = 1;
+  w.Edit(1).text = "12a";
+  try {
+    Factorize(1);
+    FAIL() << "no error";
+  } catch (const TConversionError& e) {
+    EXPECT_STREQ(e.what(), "'12a' is not a valid integer value");
+  }
+  EXPECT_EQ(Rows[1].Exponent[1], 0);
+  EXPECT_EQ(w.strips[0].blanks, 1);
+  EXPECT_EQ(w.Edit(1).text, "12a");
+  EXPECT_EQ(w.host.status, kIdle);
+  EXPECT_EQ(Running, 0);
+}
+
+TEST(Factorize, StatusNamesTheRowBeforeTheRun) {
+  FakeWindow w;
+  w.Edit(3).text = "360";
+  Factorize(3);
+  ASSERT_EQ(w.host.statusLog.size(), 2u);
+  EXPECT_EQ(w.host.statusLog[0], "processing  C ......");
+  EXPECT_EQ(w.host.statusLog[0].size(), 20u);
+  EXPECT_EQ(w.host.statusLog[1], "OK");
+}
+
+TEST(Factorize, RunsThatFinishEarlyNeverPump) {
+  FakeWindow w;
+  w.Edit(1).text = "614889782588491410";
+  Factorize(1);
+  EXPECT_EQ(w.host.pumps, 0);
+}
+
+// Pump points seen by the kernel, with Running set as Factorize sets it.
+std::vector<std::int64_t> PumpDivisors(std::int64_t value) {
+  FakeWindow w;
+  std::vector<std::int64_t> seen;
+  TrialDivide(Rows[1], value, [&](std::int64_t d) {
+    seen.push_back(d);
+    return true;
+  }, SelectedKernel());
+  return seen;
+}
+
+TEST(PumpCadence, FirstPumpAtDivisor130001ThenEvery65000Divisors) {
+  EXPECT_EQ(PumpDivisors(kTwoPumpPrime), (std::vector<std::int64_t>{130001, 260001}));
+}
+
+TEST(PumpCadence, EveryNewPrimeRestartsTheCountdown) {
+  // 65537 is recorded when the divisor is 65537, 32768 divisors in; the countdown starts over
+  // there, so the first pump comes 65000 divisors later, at 65537 + 130000.
+  EXPECT_EQ(PumpDivisors(65537 * kTwoPumpPrime), (std::vector<std::int64_t>{65537 + 130000}));
+  // A prime just past the first pump point moves the second one.
+  EXPECT_EQ(PumpDivisors(130003 * kTwoPumpPrime),
+            (std::vector<std::int64_t>{130001, 130003 + 130000}));
+}
+
+TEST(PumpCadence, FactorizePumpsThroughTheHost) {
+  FakeWindow w;
+  w.Edit(1).text = std::to_string(kTwoPumpPrime);
+  Factorize(1);
+  EXPECT_EQ(w.host.pumps, 2);
+  EXPECT_EQ(TableText(1), std::to_string(kTwoPumpPrime));
+}
+
+TEST(Interruption, StopAtAPumpKeepsLaterSlotsButClearsSlotOne) {
+  FakeWindow w;
+  w.Edit(4).text = std::to_string(6 * kTwoPumpPrime);
+  w.host.onPump = [](int n) {
+    EXPECT_EQ(Running, 1);
+    if (n == 1) Running = 0;
+  };
+  Factorize(4);
+  EXPECT_EQ(w.host.pumps, 1);
+  EXPECT_EQ(w.host.status, "process interrupted");
+  EXPECT_EQ(Running, 0);
+  EXPECT_EQ(Rows[4].Exponent[1], 0);
+  EXPECT_EQ(Rows[4].Exponent[2], 1);
+  EXPECT_EQ(Rows[4].Factor[2], 3);
+  EXPECT_EQ(TableText(4), "");
+}
+
+TEST(Interruption, StopDuringTheVeryLastPumpStillCounts) {
+  const auto points = PumpDivisors(kTwoPumpPrime);
+  FakeWindow w;
+  w.Edit(1).text = std::to_string(kTwoPumpPrime);
+  w.host.onPump = [&](int n) {
+    if (n == static_cast<int>(points.size())) Running = 0;
+  };
+  Factorize(1);
+  EXPECT_EQ(w.host.status, "process interrupted");
+  EXPECT_EQ(Rows[1].Exponent[1], 0);
+}
+
+TEST(Interruption, ResetOfTheRunningRowLeavesSlotOneEmptyAndRunsOn) {
+  FakeWindow w;
+  w.Edit(2).text = std::to_string(24 * kTwoPumpPrime);
+  w.host.onPump = [&](int n) {
+    if (n == 1) ClearRow(2);
+  };
+  Factorize(2);
+  EXPECT_EQ(w.host.status, "OK");
+  EXPECT_EQ(w.Edit(2).text, "");
+  EXPECT_EQ(Rows[2].Exponent[1], 0);
+  EXPECT_EQ(Rows[2].Exponent[2], 0);
+  // The loop carried on from its slot: the cofactor lands in slot 3.
+  EXPECT_EQ(Rows[2].Exponent[3], 1);
+  EXPECT_EQ(Rows[2].Factor[3], kTwoPumpPrime);
+}
+
+TEST(Interruption, TypingDuringARunChangesOnlyTheNextRun) {
+  FakeWindow w;
+  w.Edit(1).text = std::to_string(kTwoPumpPrime);
+  w.host.onPump = [&](int) { w.Edit(1).text = "360"; };
+  Factorize(1);
+  EXPECT_EQ(TableText(1), std::to_string(kTwoPumpPrime));
+  Factorize(1);
+  EXPECT_EQ(TableText(1), "2^3*3^2*5");
+}
+
+}  // namespace
