@@ -2,9 +2,12 @@
 # Both install whatever Debian packages are missing first.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SMOKE_RUNS ?= 200000
+FUZZ_RUNS ?= 10000000
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test test-fast test-asan bench screenshot fuzz clean
+.PHONY: all deps build run test test-fast test-asan bench screenshot fuzz fuzz-smoke fuzz-build clean
 
 all: build
 
@@ -23,10 +26,39 @@ run: build
 test-fast: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The sanitizer tree keeps assertions on (no NDEBUG) and leaves the benchmarks out.
+$(ASAN_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g" \
+	  -DQUENDRIL_SANITIZE=ON -DQUENDRIL_BUILD_BENCH=OFF
+
+# Every engine and window test again under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-asan: deps $(ASAN_BUILD)/CMakeCache.txt
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# libFuzzer needs clang; only the engine and the fuzz targets are built there.
+$(FUZZ_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g" -DQUENDRIL_FUZZ=ON -DQUENDRIL_BUILD_UI=OFF \
+	  -DBUILD_TESTING=OFF -DQUENDRIL_BUILD_BENCH=OFF
+
+fuzz-build: deps $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target entry_fuzz
+
+# A fixed seed and a fixed number of executions: the same bounded run every time.
+fuzz-smoke: fuzz-build
+	scripts/fuzz.sh $(FUZZ_BUILD) smoke $(FUZZ_SMOKE_RUNS)
+
+# The long run; its corpus grows in $(FUZZ_BUILD)/fuzz-long from one run to the next.
+fuzz: fuzz-build
+	scripts/fuzz.sh $(FUZZ_BUILD) long $(FUZZ_RUNS)
+
 test: test-fast
+	@$(MAKE) --no-print-directory test-asan
+	@$(MAKE) --no-print-directory fuzz-smoke
 
 bench: build
 	$(BUILD)/bench/quendril_bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
