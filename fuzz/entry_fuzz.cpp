@@ -206,6 +206,9 @@ void CheckModel() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   CheckModel();
+  std::fprintf(stderr, "entry_fuzz: kernels");
+  for (TKernel k : AvailableKernels()) std::fprintf(stderr, " %s", std::string(KernelName(k)).c_str());
+  std::fprintf(stderr, "\n");
   return 0;
 }
 
