@@ -21,10 +21,12 @@ using TPumpFn = std::function<bool(std::int64_t divisor)>;
 // row from slot 1 on, the exponents counted in the table itself so that a reset during a pump is
 // seen. After every kYieldInterval divisors without a new factor it calls pump, before the end
 // test. Stops when value / divisor < divisor, storing a cofactor above 1 as the last prime, and
-// answers true; answers false as soon as pump does.
+// answers true; answers false as soon as pump does. Every kernel gives the same table and the same
+// pump calls; a kernel this CPU cannot run is replaced by BestKernel().
 bool TrialDivide(TNumberRow& row, std::int64_t value, const TPumpFn& pump, TKernel kernel);
 
-// True when kernel is built in and this CPU can run it. Reference and Portable always can.
+// True when kernel is built in and this CPU can run it. Reference and Portable always can; Avx2
+// and Avx512 exist only in x86 builds with the fast paths on. Decided once, then cached.
 bool KernelAvailable(TKernel kernel);
 
 // The fastest available kernel, decided once from the CPU.
@@ -33,5 +35,5 @@ TKernel BestKernel();
 // The kernel Factorize uses: BestKernel() unless a test or benchmark forced another.
 TKernel SelectedKernel();
 
-// Forces Factorize onto kernel, which must be available.
+// Forces Factorize onto kernel; an unavailable one selects BestKernel() instead.
 void SelectKernel(TKernel kernel);
