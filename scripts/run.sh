@@ -7,4 +7,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "Run 'make screenshot' to start it under Xvfb and save a picture of it instead."
   exit 1
 fi
-exec "$build/ui/quendril"
+exec "$build/ui/Quendril"

@@ -1,0 +1,102 @@
+// The main window: four number rows, the result frame, the status line, the commands and the logo.
+#pragma once
+
+#include "groupbox.h"
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QWidget>
+#include <memory>
+
+#include "entryfield.h"
+#include "image.h"
+#include "paintbox.h"
+#include "windowhost.h"
+
+class TForm1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The outer size the window is laid out for, and its client area inside the frame it was laid
+  // out with: 8 pixels of border at the sides and at the bottom, 31 at the top with the title.
+  static constexpr int kOuterWidth = 537;
+  static constexpr int kOuterHeight = 549;
+  static constexpr int kClientWidth = 521;
+  static constexpr int kClientHeight = 510;
+
+  // Builds every control, binds the rows to the entry fields and strips (FormCreate) and places
+  // the window in the middle of the desktop; the window stays hidden until shown.
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // The window the engine reports to.
+  TWindowHost& Host() { return *host_; }
+
+  // Controls, in the order they are declared in the window's description.
+  TGroupBox* GroupBox1;
+  TGroupBox* GroupBox2;
+  TEdit* Edit1;
+  TEdit* Edit2;
+  TEdit* Edit3;
+  TEdit* Edit4;
+  QLabel* StaticText1;
+  QLabel* StaticText2;
+  QLabel* StaticText3;
+  QLabel* StaticText4;
+  QLabel* StaticText5;
+  QLabel* msgText;
+  TPaintBox* PaintBox1;
+  TPaintBox* PaintBox2;
+  TPaintBox* PaintBox3;
+  TPaintBox* PaintBox4;
+  TGroupBox* GroupBox3;
+  QPushButton* BitBtn2;
+  QPushButton* BitBtn3;
+  QPushButton* BitBtn4;
+  QToolButton* SpeedButton1;
+  QToolButton* SpeedButton2;
+  QToolButton* SpeedButton3;
+  QToolButton* SpeedButton4;
+  TImage* Image1;
+
+  // Handlers. A key handler gets the typed character in Key and sets it to 0 to withhold it.
+  void FormCreate();
+  void FormKeyPress(QObject* Sender, char16_t& Key);
+  void Edit1KeyPress(QObject* Sender, char16_t& Key);
+  void Edit1KeyUp(QObject* Sender, int Key, Qt::KeyboardModifiers Shift);
+  void PaintBox1Paint();
+  void PaintBox2Paint();
+  void PaintBox3Paint();
+  void PaintBox4Paint();
+  void BitBtn2Click();
+  void BitBtn3Click();
+  void BitBtn4Click();
+  void SpeedButton1Click();
+  void SpeedButton2Click();
+  void SpeedButton3Click();
+  void SpeedButton4Click();
+  void Image1Click();
+
+ protected:
+  // The key preview: sees every key of the window's controls before the control does.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildControls();
+  bool PreviewKeyPress(QWidget* receiver, const QKeyEvent& key);
+  // The command button whose accelerator letter is letter (either case), or none.
+  QPushButton* AcceleratorButton(QChar letter) const;
+  // The entry field receiver is, or none.
+  TEdit* EntryField(QObject* receiver) const;
+  // The command button receiver is, or none.
+  QPushButton* CommandButton(QObject* receiver) const;
+
+  std::unique_ptr<TWindowHost> host_;
+  // Set when the window is asked to close while the factor command runs; the command closes
+  // the window once it is done.
+  bool closeRequested_ = false;
+};
+
+// The program's main window, created at start-up.
+extern TForm1* Form1;

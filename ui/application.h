@@ -1,0 +1,24 @@
+// What the windows take from the application object: the look, the title and the error box.
+#pragma once
+
+#include <QString>
+
+// Sets what every window of the program shares: the widget style, the icon and the fonts. Call
+// once, right after the application object is made and before any window is built.
+void SetUpApplication();
+
+// The title made from a program file's path: the directory dropped, the name cut at its first ".",
+// every character after the first in lower case ("/opt/bin/QUENDRIL.EXE" gives "Quendril").
+QString TitleFromProgramPath(const QString& path);
+
+// The running program's title, made from its own file name; the error box shows it as caption.
+QString ApplicationTitle();
+
+// The text the error box shows for message: a "." is appended when message is not empty and its
+// last character comes after "." in the character table.
+QString ErrorBoxText(const QString& message);
+
+// Shows message in an application-modal box captioned with the application title, with the stop
+// icon and one OK button, and returns once it is closed. The text is shown as plain text, so a
+// pasted "<b>" stays what it is.
+void ShowErrorBox(const QString& message);

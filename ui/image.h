@@ -1,0 +1,30 @@
+// The logo picture: drawn at its own size, one colour see-through, and clickable.
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+#include <functional>
+
+// Sizes itself to its picture. Pixels of the colour of the picture's lower-left pixel are not
+// drawn, so the window shows through there. A left click (press and release on the picture)
+// calls OnClick.
+class TImage : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TImage(QWidget* parent);
+
+  std::function<void()> OnClick;
+
+  void SetPicture(const QPixmap& picture);
+  const QPixmap& Picture() const { return picture_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  QPixmap picture_;
+  bool pressed_ = false;
+};

@@ -1,0 +1,23 @@
+// Start-up: the application object, the main window, the hidden help window, then the event loop.
+#include <QApplication>
+
+#include "application.h"
+#include "helpunit.h"
+#include "Unit1.h"
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  SetUpApplication();
+
+  Form1 = new TForm1;
+  helpform = new Thelpform(Form1);
+  Form1->show();
+  const int result = QApplication::exec();
+
+  // The help window goes first; the event loop has ended, so no handler of either is running.
+  delete helpform;
+  helpform = nullptr;
+  delete Form1;
+  Form1 = nullptr;
+  return result;
+}
