@@ -55,6 +55,7 @@ class CommandTest : public QObject {
   void endToEnd();
   void stopDuringRun_data();
   void stopDuringRun();
+  void stopByTimerWhilePumpsAreSkipped();
   void stopWhenIdleClearsEverything();
   void secondStopInOnePumpClearsEverything();
   void resetDuringRun();
@@ -144,6 +145,19 @@ void CommandTest::stopDuringRun() {
   // Row A is not named: only B can take part, and one row gives no result.
   QCOMPARE(Form1->GroupBox2->title(), QStringLiteral("gcd"));
   QCOMPARE(Form1->StaticText1->text(), QString());
+}
+
+void CommandTest::stopByTimerWhilePumpsAreSkipped() {
+  // The run has gone through many pump points, most of them returning at once, by the time the
+  // timer is due; the next pump that handles events runs it.
+  Form1->Edit1->setText(QString::fromLatin1(kLongPrime));
+  const TWindowHost& host = Form1->Host();
+  QTimer::singleShot(20, Form1, &PressStop);
+  Form1->BitBtn3->click();
+  QCOMPARE(Form1->msgText->text(), QStringLiteral("process interrupted"));
+  QCOMPARE(Rows[1].Exponent[1], 0);
+  QVERIFY(host.PumpsHandled() >= 1);
+  QVERIFY2(host.PumpsHandled() < host.PumpCalls(), "every pump point handled events");
 }
 
 void CommandTest::stopWhenIdleClearsEverything() {
