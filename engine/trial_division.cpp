@@ -14,8 +14,8 @@
 //     Step exactly where the reference puts them. Nothing in the table changes inside a block, so
 //     a reset during a pump is seen just as the reference sees it: the next pass reads the table.
 //  3. The scanners (portable, AVX2, AVX-512) test divisibility in double precision, derived below
-//     at RemainderBounds; a lane that looks divisible is confirmed with an exact integer remainder,
-//     in divisor order, before it counts.
+//     at RemainderBounds, many divisors at a time; a lane marked as dividing is confirmed with an
+//     exact integer remainder, in divisor order, before it counts.
 #include "trial_division.h"
 
 #include <algorithm>
@@ -68,13 +68,15 @@ constexpr std::uint64_t kMaxTried = 3037000499;
 static_assert(kMaxTried * kMaxTried <= static_cast<std::uint64_t>(INT64_MAX));
 static_assert((kMaxTried + 1) * (kMaxTried + 1) > static_cast<std::uint64_t>(INT64_MAX));
 
-// RemainderBounds. For v < 2^63 and an odd divisor d >= kFloatFrom > 2^12:
-//   vh = (double)v, rounded to nearest, so |v - vh| <= 2^9 (v >= 2^62 is spaced 2^10 apart; a v
-//   within 2^9 of 2^63 rounds vh up to exactly 2^63, which is why vh - v is taken as an integer);
-//   vh / d < 2^51, so the rounded quotient is within 2^51 * 2^-53 = 1/4 of vh / d, and vh / d is
-//   within 2^9 / 2^12 = 1/8 of v / d. The quotient q = floor(fl(vh / d)) is thus floor(v / d)
-//   minus 1, itself, or plus 1, and r = v - q*d, computed exactly, lies in [-d, 2d). v is divisible
-//   by d exactly when r is -d, 0 or d. (With a smaller v both errors only shrink.)
+// RemainderBounds. For 2 <= v < 2^63 and a divisor d >= kFloatFrom > 2^12:
+//   vh = (double)v rounded to nearest is within 2^9 of v (doubles from 2^62 on are 2^10 apart; a v
+//   within 2^9 of 2^63 rounds up to 2^63 itself, so vl = v - vh is taken in integer arithmetic),
+//   and vh / d is within 2^9 / 2^12 = 1/8 of v / d. As vh / d < 2^63 / 2^12 = 2^51, where doubles
+//   are at most 2^-2 apart, the computed quotient t = fl(vh / d) is within 1/8 of vh / d: t is
+//   within 1/4 of v / d. Let q be t rounded to the nearest integer and r = v - q*d. If d divides
+//   v, v / d is an integer within 1/4 of t, so q = v / d and r = 0; if not, no integer q gives
+//   r = 0. So d divides v exactly when r = 0, and |q - v / d| < 3/4 keeps |r| below d < 2^32.
+//   (A smaller v only shrinks both errors.)
 constexpr std::int64_t kFloatFrom = 4097;
 static_assert(kFloatFrom > 4096 && kFloatFrom % 2 == 1);
 
@@ -156,14 +158,10 @@ inline std::uint64_t Confirm(std::uint64_t value, std::uint64_t divisor, std::ui
 }
 
 // Plain C++ for any CPU with IEEE doubles, without fused multiply-add (some CPUs only have it in
-// software). Adding 2^52 to a quotient below 2^51 rounds it to the nearest integer q, which then
-// fills the low bits of the sum. By RemainderBounds q is floor(value / d) or one more, so the
-// remainder r = value - q*d lies in [-d, d), and d divides value exactly when r is 0 or -d. Since
-// |r| < 2^32, r is 0 exactly when r = 0 modulo 2^32, and r + d (in [0, 2d)) is 0 modulo 2^32 when
-// it is 0 or, for d > 2^31, 2^32: a rare false mark that confirmation drops. As d is odd, one of
-// r and r + d is odd and so invertible modulo 2^32; their product is 0 modulo 2^32 exactly when
-// one of them is. So each lane needs only 32-bit integer arithmetic on the low halves, which the
-// compiler keeps in vector registers with packed divisions on any x86-64.
+// software). Adding 2^52 to a quotient t below 2^51 rounds it to the nearest integer q, which then
+// fills the low bits of the sum. By RemainderBounds d divides value exactly when r = value - q*d
+// is 0, and |r| < 2^32, so r is 0 exactly when its low 32 bits are: each lane needs only 32-bit
+// integer arithmetic, which the compiler keeps in vector registers beside packed divisions.
 std::uint64_t ScanPortable(std::uint64_t value, std::uint64_t divisor, std::uint64_t n) {
   constexpr int kGroup = 8;
   constexpr double kRound = 4503599627370496.0;  // 2^52
@@ -179,8 +177,7 @@ std::uint64_t ScanPortable(std::uint64_t value, std::uint64_t divisor, std::uint
     std::uint32_t marked = 0;
     for (int k = 0; k < kGroup; ++k) {
       const auto q = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(high / d[k] + kRound));
-      const std::uint32_t r = low32 - q * dl[k];
-      marked |= static_cast<std::uint32_t>(r * (r + dl[k]) == 0);
+      marked |= static_cast<std::uint32_t>(low32 - q * dl[k] == 0);
       d[k] += 2.0 * kGroup;
       dl[k] += 2 * kGroup;
     }
@@ -194,8 +191,8 @@ std::uint64_t ScanPortable(std::uint64_t value, std::uint64_t divisor, std::uint
 
 #ifdef QUENDRIL_X86_KERNELS
 
-// Four lanes a vector, four vectors a group: r = fma(-q, d, vh) + vl is exact, since vh - q*d is an
-// integer below 2^34 in size and vl one below 2^10 (see RemainderBounds).
+// Four lanes a vector, four vectors a group. fma(-q, d, vh) is vh - q*d exactly, an integer below
+// 2^33 in size, so r = v - q*d is 0 (RemainderBounds) exactly when it equals -vl.
 [[gnu::target("avx2,fma")]] std::uint64_t ScanAvx2(std::uint64_t value, std::uint64_t divisor,
                                                    std::uint64_t n) {
   constexpr int kLanes = 4;
@@ -203,9 +200,7 @@ std::uint64_t ScanPortable(std::uint64_t value, std::uint64_t divisor, std::uint
   constexpr std::uint64_t kGroup = kLanes * kVectors;
   const TSplit s = Split(value);
   const __m256d high = _mm256_set1_pd(s.high);
-  const __m256d low = _mm256_set1_pd(s.low);
-  const __m256d sign = _mm256_set1_pd(-0.0);
-  const __m256d zero = _mm256_setzero_pd();
+  const __m256d minusLow = _mm256_set1_pd(-s.low);
   const __m256d step = _mm256_set1_pd(2.0 * kGroup);
   __m256d d[kVectors];
   for (int v = 0; v < kVectors; ++v) {
@@ -216,10 +211,8 @@ std::uint64_t ScanPortable(std::uint64_t value, std::uint64_t divisor, std::uint
     std::uint64_t marks = 0;
     for (int v = 0; v < kVectors; ++v) {
       const __m256d q = _mm256_round_pd(_mm256_div_pd(high, d[v]),
-                                        _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
-      const __m256d r = _mm256_add_pd(_mm256_fnmadd_pd(q, d[v], high), low);
-      const __m256d hit = _mm256_or_pd(_mm256_cmp_pd(r, zero, _CMP_EQ_OQ),
-                                       _mm256_cmp_pd(_mm256_andnot_pd(sign, r), d[v], _CMP_EQ_OQ));
+                                        _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+      const __m256d hit = _mm256_cmp_pd(_mm256_fnmadd_pd(q, d[v], high), minusLow, _CMP_EQ_OQ);
       marks |= static_cast<std::uint64_t>(_mm256_movemask_pd(hit)) << (kLanes * v);
       d[v] = _mm256_add_pd(d[v], step);
     }
@@ -231,7 +224,7 @@ std::uint64_t ScanPortable(std::uint64_t value, std::uint64_t divisor, std::uint
   return n;
 }
 
-// The same test eight lanes a vector, with the compare results straight in mask registers.
+// The same test eight lanes a vector, the compare results straight in mask registers.
 [[gnu::target("avx512f,avx512dq,avx512vl")]] std::uint64_t ScanAvx512(std::uint64_t value,
                                                                       std::uint64_t divisor,
                                                                       std::uint64_t n) {
@@ -240,8 +233,7 @@ std::uint64_t ScanPortable(std::uint64_t value, std::uint64_t divisor, std::uint
   constexpr std::uint64_t kGroup = kLanes * kVectors;
   const TSplit s = Split(value);
   const __m512d high = _mm512_set1_pd(s.high);
-  const __m512d low = _mm512_set1_pd(s.low);
-  const __m512d zero = _mm512_setzero_pd();
+  const __m512d minusLow = _mm512_set1_pd(-s.low);
   const __m512d step = _mm512_set1_pd(2.0 * kGroup);
   __m512d d[kVectors];
   for (int v = 0; v < kVectors; ++v) {
@@ -255,10 +247,8 @@ std::uint64_t ScanPortable(std::uint64_t value, std::uint64_t divisor, std::uint
       // warning in GCC 12's header, and both compile to the same instruction.
       const __m512d t = _mm512_div_pd(high, d[v]);
       const __m512d q =
-          _mm512_mask_roundscale_pd(t, 0xFF, t, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
-      const __m512d r = _mm512_add_pd(_mm512_fnmadd_pd(q, d[v], high), low);
-      const __mmask8 hit = _mm512_cmp_pd_mask(r, zero, _CMP_EQ_OQ) |
-                           _mm512_cmp_pd_mask(_mm512_abs_pd(r), d[v], _CMP_EQ_OQ);
+          _mm512_mask_roundscale_pd(t, 0xFF, t, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+      const __mmask8 hit = _mm512_cmp_pd_mask(_mm512_fnmadd_pd(q, d[v], high), minusLow, _CMP_EQ_OQ);
       marks |= static_cast<std::uint64_t>(hit) << (kLanes * v);
       d[v] = _mm512_add_pd(d[v], step);
     }
