@@ -1,0 +1,341 @@
+// Every trial-division kernel against an oracle built from the factors, and against the reference.
+//
+// Each kernel must leave the reference loop's table and call the pump at its divisors, also when
+// the pump stops the run or resets the row. Runs longer than 10^8 divisors (0.1 to 7 s each) go
+// through the shipped kernel only, and some not at all, unless QUENDRIL_LONG_TESTS=1, which runs
+// every case through every kernel and widens the random sweep.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <ostream>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fake_host.h"
+#include "rows.h"
+#include "trial_division.h"
+#include "trial_oracle.h"
+
+namespace {
+
+using oracle::u64;
+using TFactors = std::vector<std::pair<u64, int>>;
+
+bool LongTests() {
+  const char* v = std::getenv("QUENDRIL_LONG_TESTS");
+  return v != nullptr && *v != '\0' && std::string(v) != "0";
+}
+
+// Runs past this many divisors count as long.
+constexpr u64 kLongRun = 100'000'000;
+
+// What a run leaves: whether it completed, all sixteen slots as they stand, the pump divisors.
+struct TRecord {
+  bool complete = false;
+  std::vector<std::pair<std::int64_t, int>> slots;
+  std::vector<std::int64_t> pumps;
+  bool operator==(const TRecord&) const = default;
+};
+
+void PrintTo(const TRecord& r, std::ostream* os) {
+  *os << (r.complete ? "complete" : "interrupted") << "; slots";
+  for (const auto& [factor, exponent] : r.slots) *os << ' ' << factor << '^' << exponent;
+  *os << "; " << r.pumps.size() << " pumps";
+  for (std::size_t i = 0; i < r.pumps.size(); ++i) {
+    if (i < 3 || i + 3 >= r.pumps.size()) *os << ' ' << r.pumps[i];
+    else if (i == 3) *os << " ...";
+  }
+}
+
+// What the pump does at its k-th call, counted from 1: reset the row (as its reset button does)
+// at clearAt, answer false at stopAt; 0 means never.
+struct TPumpPlan {
+  int clearAt = 0;
+  int stopAt = 0;
+};
+
+TRecord RunKernel(TKernel kernel, std::int64_t value, TPumpPlan plan = {}) {
+  FakeWindow window;  // a zeroed table, and a row 1 that ClearRow can reset
+  TRecord record;
+  const TPumpFn pump = [&](std::int64_t divisor) {
+    record.pumps.push_back(divisor);
+    const auto k = static_cast<int>(record.pumps.size());
+    if (k == plan.clearAt) ClearRow(1);
+    return k != plan.stopAt;
+  };
+  record.complete = TrialDivide(Rows[1], value, pump, kernel);
+  for (std::size_t slot = 1; slot <= kSlotCount; ++slot) {
+    record.slots.emplace_back(Rows[1].Factor[slot], Rows[1].Exponent[slot]);
+  }
+  return record;
+}
+
+TRecord Expected(const TFactors& factors) {
+  const oracle::TExpected e = oracle::Expect(factors, kYieldInterval);
+  TRecord record{true, {}, e.pumps};
+  for (const auto& slot : e.table) record.slots.push_back(slot);
+  record.slots.resize(kSlotCount, {0, 0});
+  return record;
+}
+
+u64 Product(const TFactors& factors) {
+  oracle::u128 product = 1;
+  for (const auto& [p, e] : factors) {
+    for (int i = 0; i < e; ++i) product *= p;
+  }
+  EXPECT_LE(product, static_cast<oracle::u128>(INT64_MAX));
+  return static_cast<u64>(product);
+}
+
+// The prime factors of n, by plain trial division; for the small values of the sweeps.
+TFactors FactorSlowly(u64 n) {
+  TFactors factors;
+  for (u64 p = 2; p * p <= n; ++p) {
+    int e = 0;
+    for (; n % p == 0; n /= p) ++e;
+    if (e != 0) factors.emplace_back(p, e);
+  }
+  if (n > 1) factors.emplace_back(n, 1);
+  return factors;
+}
+
+struct TCase {
+  const char* name;
+  TFactors factors;
+  bool onlyWhenAsked = false;  // a long run left to QUENDRIL_LONG_TESTS
+};
+
+// Checks kernel on every case against the oracle; long runs as the file's header says.
+void ExpectCases(TKernel kernel, const std::vector<TCase>& cases) {
+  for (const TCase& c : cases) {
+    for (const auto& [p, e] : c.factors) ASSERT_TRUE(oracle::IsPrime(p)) << c.name << ": " << p;
+    const TRecord expected = Expected(c.factors);
+    const bool isLong = oracle::Expect(c.factors).Tried() > kLongRun;
+    if (isLong && !LongTests() && (c.onlyWhenAsked || kernel != BestKernel())) continue;
+    EXPECT_EQ(RunKernel(kernel, static_cast<std::int64_t>(Product(c.factors))), expected) << c.name;
+  }
+}
+
+class KernelTest : public testing::TestWithParam<TKernel> {
+ protected:
+  void SetUp() override {
+    if (!KernelAvailable(GetParam())) {
+      GTEST_SKIP() << KernelName(GetParam()) << " is not built in or not supported by this CPU";
+    }
+  }
+};
+
+// The hard inputs: the largest values, the end test at the top of the divisor range, the double
+// nearest the value rounding up to 2^63, factors in the first double-precision divisors.
+TEST_P(KernelTest, HardCasesMatchTheOracle) {
+  const std::vector<TCase> cases = {
+      // Long runs: about 5 x 10^8 and 1.5 x 10^9 divisors.
+      {"largest prime below 10^18", {{999999999999999989, 1}}},
+      {"second largest prime below 10^18", {{999999999999999967, 1}}, true},
+      {"two largest primes below 10^9", {{999999929, 1}, {999999937, 1}}},
+      {"largest prime below 2^63", {{9223372036854775783, 1}}},
+      {"square of the largest prime below isqrt(2^63)", {{3037000493, 2}}},
+      {"square of the prime before it", {{3037000453, 2}}, true},
+      {"the two largest primes below isqrt(2^63)", {{3037000453, 1}, {3037000493, 1}}, true},
+      // Near 2^63, where the double nearest the value is 2^63 itself, with short runs.
+      {"2^63 - 31: two primes", {{584911, 1}, {15768846947407, 1}}},
+      {"2^63 - 45: three primes from 4481", {{4481, 1}, {63601, 1}, {32363153923, 1}}},
+      {"2^63 - 67: three primes past the first pump", {{75883, 1}, {299881, 1}, {405318367, 1}}},
+      {"2^63 - 139: four primes from 4409",
+       {{4409, 1}, {41341, 1}, {70823, 1}, {714487, 1}}},
+      {"INT64_MAX", {{7, 2}, {73, 1}, {127, 1}, {337, 1}, {92737, 1}, {649657, 1}}},
+      // Powers and many factors.
+      {"2^59", {{2, 59}}},
+      {"2^62", {{2, 62}}},
+      {"10^18", {{2, 18}, {5, 18}}},
+      {"first fifteen primes",
+       {{2, 1}, {3, 1}, {5, 1}, {7, 1}, {11, 1}, {13, 1}, {17, 1}, {19, 1}, {23, 1}, {29, 1},
+        {31, 1}, {37, 1}, {41, 1}, {43, 1}, {47, 1}}},
+      {"eighteen nines", {{3, 4}, {7, 1}, {11, 1}, {13, 1}, {19, 1}, {37, 1}, {52579, 1}, {333667, 1}}},
+      {"worked example 600851475143", {{71, 1}, {839, 1}, {1471, 1}, {6857, 1}}},
+      // Around 2^12, where double precision takes over from integer division.
+      {"4093 * 4099", {{4093, 1}, {4099, 1}}},
+      {"4093^2", {{4093, 2}}},
+      {"4099^2", {{4099, 2}}},
+      {"4099^5", {{4099, 5}}},
+      {"4093^2 * 4099^3", {{4093, 2}, {4099, 3}}},
+      {"4099 * a prime near 2^40", {{4099, 1}, {1099511627791, 1}}},
+      {"4127, the last lane of the first group, times a large prime", {{4127, 1}, {1099511627791, 1}}},
+      // Values 511 from the nearest double, the widest gap below 2^63, whose smallest factor lies
+      // just below 2^12 (integer division must find it) or just above (double precision must).
+      {"1031 * ..., 511 below its double", {{1031, 1}, {28387, 1}, {52697, 1}, {4490779, 1}}},
+      {"1031 * ..., 511 above its double", {{1031, 1}, {31751, 1}, {57809, 1}, {3654913, 1}}},
+      {"4099 * ..., 511 below its double", {{4099, 1}, {37369, 1}, {39293, 1}, {1174721, 1}}},
+      {"4099 * ..., 511 above its double", {{4099, 1}, {35267, 1}, {51593, 1}, {930289, 1}}},
+  };
+  ExpectCases(GetParam(), cases);
+}
+
+// Every value 2 to 100, and every value around 4099^2, where the first double-precision blocks
+// begin and the end test falls among them.
+TEST_P(KernelTest, ValueWindowsMatchTheOracle) {
+  std::vector<u64> values;
+  for (u64 n = 2; n <= 100; ++n) values.push_back(n);
+  for (u64 n = 4099 * 4099 - 1500; n <= 4099 * 4099 + 1500; ++n) values.push_back(n);
+  for (u64 n : values) {
+    EXPECT_EQ(RunKernel(GetParam(), static_cast<std::int64_t>(n)), Expected(FactorSlowly(n))) << n;
+    if (HasFailure()) return;
+  }
+}
+
+// Factors placed at each edge a fast kernel has: the lanes of the first groups, the divisors
+// around a pump point (the block before it, the divisor tried in the pumping pass, the block
+// after it), with and without an earlier factor, and the end-test bound of twin and near primes.
+TEST_P(KernelTest, FactorsAtBlockEdgesMatchTheOracle) {
+  std::vector<TCase> cases;
+  std::vector<std::string> names;
+  names.reserve(1000);
+  auto add = [&](std::string name, TFactors factors) {
+    names.push_back(std::move(name));
+    cases.push_back({names.back().c_str(), std::move(factors)});
+  };
+  // Lanes: p found inside a block that runs on (the cofactor near 1000p keeps the bound far off),
+  // and p found at the end-test bound (cofactor the next prime).
+  auto around = [&](const char* what, TFactors before, u64 from, u64 to) {
+    for (u64 p = oracle::PrimeFrom(from); p <= to; p = oracle::PrimeFrom(p + 1)) {
+      TFactors inside = before;
+      inside.emplace_back(p, 1);
+      inside.emplace_back(oracle::PrimeFrom(p * 1000), 1);
+      add(std::string(what) + ": " + std::to_string(p) + " inside a block", inside);
+      TFactors atBound = before;
+      atBound.emplace_back(p, 1);
+      atBound.emplace_back(oracle::PrimeFrom(p + 1), 1);
+      add(std::string(what) + ": " + std::to_string(p) + " at the bound", atBound);
+    }
+  };
+  around("first groups", {}, 4097, 4097 + 2 * 96);
+  around("first pump", {}, 130001 - 140, 130001 + 140);
+  around("second pump", {{3, 2}}, 260001 - 70, 260001 + 70);
+  around("first pump after 5003", {{5003, 1}}, 135003 - 70, 135003 + 70);
+  // Primes whose end test falls just before, on, or just after a pump point: the largest prime
+  // below D^2 ends the run at D, the smallest one from (D - 2)^2 at D too.
+  for (u64 pumpAt : {130001ULL, 260001ULL}) {
+    for (u64 end = pumpAt - 2; end <= pumpAt + 4; end += 2) {
+      const u64 below = oracle::PrimeTo(end * end - 1);
+      const u64 from = oracle::PrimeFrom((end - 2) * (end - 2));
+      add("ends at " + std::to_string(end) + ": " + std::to_string(below), {{below, 1}});
+      add("ends at " + std::to_string(end) + ": " + std::to_string(from), {{from, 1}});
+    }
+  }
+  // The same as the first double-precision blocks begin.
+  for (u64 end = 4097; end <= 4097 + 2 * 40; end += 2) {
+    add("ends at " + std::to_string(end), {{oracle::PrimeTo(end * end - 1), 1}});
+  }
+  // Close pairs and powers: the bound lands on or right after the smaller factor.
+  for (u64 base : {4099ULL, 100003ULL, 2000003ULL}) {
+    const u64 p = oracle::PrimeFrom(base);
+    for (u64 q = oracle::PrimeFrom(p + 1); q <= p + 40; q = oracle::PrimeFrom(q + 1)) {
+      add(std::to_string(p) + " * " + std::to_string(q), {{p, 1}, {q, 1}});
+    }
+    add(std::to_string(p) + "^2", {{p, 2}});
+    add(std::to_string(p) + "^2 * next prime", {{p, 2}, {oracle::PrimeFrom(p + 1), 1}});
+    if (p < 3000000) add(std::to_string(p) + "^3", {{p, 3}});
+  }
+  ExpectCases(GetParam(), cases);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllKernels, KernelTest,
+                         testing::Values(TKernel::Reference, TKernel::Portable, TKernel::Avx2,
+                                         TKernel::Avx512),
+                         [](const auto& info) { return std::string(KernelName(info.param)); });
+
+// The fast kernels against the reference itself, where the pump stops the run or resets the row.
+class FastKernelTest : public KernelTest {};
+
+// Numbers with factors on both sides of several pump points, and a cofactor that keeps the run
+// going for a few more.
+std::vector<std::int64_t> Spread() {
+  std::vector<std::int64_t> values;
+  for (const TFactors& factors : std::vector<TFactors>{
+           {{3, 2}, {200003, 1}, {oracle::PrimeFrom(4'000'000'000'000), 1}},
+           {{3, 1}, {200003, 1}, {1000003, 1}, {oracle::PrimeFrom(14'000'000), 1}},
+           {{4099, 1}, {oracle::PrimeFrom(500'000'000'000), 1}},
+       }) {
+    values.push_back(static_cast<std::int64_t>(Product(factors)));
+  }
+  return values;
+}
+
+TEST_P(FastKernelTest, InterruptionAtEachPumpLeavesTheReferenceTable) {
+  for (std::int64_t value : Spread()) {
+    const auto all = static_cast<int>(RunKernel(TKernel::Reference, value).pumps.size());
+    ASSERT_GE(all, 5) << value;
+    for (int k : {1, 2, 3, all / 2, all - 1, all}) {
+      const TRecord expected = RunKernel(TKernel::Reference, value, {0, k});
+      ASSERT_FALSE(expected.complete);
+      EXPECT_EQ(RunKernel(GetParam(), value, {0, k}), expected) << value << " stopped at pump " << k;
+    }
+  }
+}
+
+TEST_P(FastKernelTest, ResetDuringAPumpCarriesOnFromTheCurrentSlot) {
+  for (std::int64_t value : Spread()) {
+    for (int k : {1, 2, 4}) {
+      const TRecord expected = RunKernel(TKernel::Reference, value, {k, 0});
+      // The reset must matter: slot 1 emptied, a later slot filled again afterwards.
+      ASSERT_EQ(expected.slots[0].second, 0) << value;
+      ASSERT_TRUE(std::any_of(expected.slots.begin(), expected.slots.end(),
+                              [](const auto& s) { return s.second != 0; }))
+          << value;
+      EXPECT_EQ(RunKernel(GetParam(), value, {k, 0}), expected) << value << " reset at pump " << k;
+      EXPECT_EQ(RunKernel(GetParam(), value, {k, k + 2}), RunKernel(TKernel::Reference, value, {k, k + 2}))
+          << value << " reset at pump " << k << ", stopped later";
+    }
+  }
+}
+
+// Random values of every size, near 2^63, and products of random primes, each run up to a few
+// pumps (so also the values whose full run would be long), some with a reset on the way.
+TEST_P(FastKernelTest, RandomValuesMatchTheReference) {
+  std::mt19937_64 rng(0x5eed'0005);
+  const int rounds = LongTests() ? 5000 : 300;
+  const int maxPumps = LongTests() ? 12 : 3;
+  for (int round = 0; round < rounds; ++round) {
+    u64 v = 0;
+    switch (round % 3) {
+      case 0: v = 2 + rng() % ((u64{1} << (2 + rng() % 62)) - 1); break;
+      case 1: v = static_cast<u64>(INT64_MAX) - rng() % (u64{1} << 20); break;
+      default: {
+        v = 1;
+        for (;;) {
+          const u64 p = oracle::PrimeFrom(2 + rng() % (u64{1} << (1 + rng() % 22)));
+          if (v > static_cast<u64>(INT64_MAX) / p) break;
+          v *= p;
+        }
+        break;
+      }
+    }
+    const auto value = static_cast<std::int64_t>(std::max<u64>(v, 2));
+    TPumpPlan plan{0, 1 + static_cast<int>(rng() % maxPumps)};
+    if (rng() % 4 == 0) plan.clearAt = 1 + static_cast<int>(rng() % plan.stopAt);
+    EXPECT_EQ(RunKernel(GetParam(), value, plan), RunKernel(TKernel::Reference, value, plan))
+        << value << " reset at " << plan.clearAt << ", stop at " << plan.stopAt;
+    if (HasFailure()) return;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FastKernels, FastKernelTest,
+                         testing::Values(TKernel::Portable, TKernel::Avx2, TKernel::Avx512),
+                         [](const auto& info) { return std::string(KernelName(info.param)); });
+
+// The choice Factorize starts with is the widest kernel this CPU runs.
+TEST(KernelChoice, BestKernelIsTheWidestAvailable) {
+  TKernel widest = TKernel::Portable;
+  for (TKernel k : {TKernel::Avx2, TKernel::Avx512}) {
+    if (KernelAvailable(k)) widest = k;
+  }
+  EXPECT_EQ(BestKernel(), widest);
+  EXPECT_TRUE(KernelAvailable(TKernel::Reference));
+  EXPECT_TRUE(KernelAvailable(TKernel::Portable));
+}
+
+}  // namespace
