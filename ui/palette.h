@@ -5,6 +5,7 @@
 
 // System colours, fixed at their usual desktop defaults so every machine draws the same window.
 inline const QColor clBtnFace{240, 240, 240};
+inline const QColor clWindow{255, 255, 255};
 inline const QColor clWindowText{0, 0, 0};
 inline const QColor clInfoBk{255, 255, 225};
 

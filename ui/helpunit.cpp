@@ -1,0 +1,170 @@
+// The help window: its fixed text, and the show and hide handlers that lock the main window.
+#include "helpunit.h"
+
+#include <QCloseEvent>
+#include <QHideEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QShowEvent>
+#include <QWindow>
+
+#include "fonts.h"
+#include "palette.h"
+#include "settings.h"
+
+Thelpform* helpform = nullptr;
+
+namespace {
+
+QString FromView(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The character a key press types, as the key preview sees it: Escape is 27 even where the
+// window system sends no text with it; keys that type nothing give 0.
+char TypedChar(const QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) return 27;
+  const QString text = event->text();
+  if (text.size() != 1 || text.at(0).unicode() > 0xFF) return 0;
+  return static_cast<char>(text.at(0).unicode());
+}
+
+}  // namespace
+
+QStringList Thelpform::HelpLines() {
+  return {
+      QStringLiteral("Quendril"),
+      QString(),
+      QStringLiteral("(Priem) factoren zijn de bouwstenen van getallen."),
+      QStringLiteral("Dit programma ontbindt 4 getallen A,B,C,D"),
+      QStringLiteral("en berekent de grootste gemeenschappelijke deler."),
+      QString(),
+      QStringLiteral("Let op:"),
+      QStringLiteral("bij grote getallen kan ontbinden lang duren."),
+      QString(),
+      QStringLiteral("Gebruik de STOP knop om het proces te onderbreken."),
+      QString(),
+      QStringLiteral("Druk op <ENTER> om het volgende getal in te voeren."),
+      QString(),
+      QString(),
+      FromView(kProjectName),
+      QString(),
+      FromView(kProjectEmail),
+      FromView(kProjectWebAddress),
+      QString(),
+      QString(),
+  };
+}
+
+Thelpform::Thelpform(QWidget* mainWindow)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      mainWindow_(mainWindow) {
+  // Not a child of the main window: disabling that window would disable this one with it.
+  setObjectName(QStringLiteral("helpform"));
+  setWindowTitle(QStringLiteral("Quendril : Help / Info"));
+  setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+  // Closing this window must never end the program, even when it is the last one on screen.
+  setAttribute(Qt::WA_QuitOnClose, false);
+  move(638, 130);
+  resize(505, 548);
+  setFont(MakeFont("MS Sans Serif", 10));
+  QPalette windowPalette = palette();
+  windowPalette.setColor(QPalette::Window, clBtnFace);
+  setPalette(windowPalette);
+  setAutoFillBackground(true);
+
+  Memo1 = new QPlainTextEdit(this);
+  Memo1->setObjectName(QStringLiteral("Memo1"));
+  Memo1->setGeometry(13, 13, 384, 397);
+  Memo1->setFont(MakeFont("Arial", 15));
+  QPalette memoPalette = Memo1->palette();
+  memoPalette.setColor(QPalette::Text, clNavy);
+  memoPalette.setColor(QPalette::Base, clWindow);
+  Memo1->setPalette(memoPalette);
+  Memo1->setReadOnly(true);
+  // Read-only but still a tab stop whose text can be selected and copied from the keyboard.
+  Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  Memo1->setFocusPolicy(Qt::StrongFocus);
+  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Memo1->setPlainText(HelpLines().join(QLatin1Char('\n')));
+  Memo1->installEventFilter(this);
+  setFocusProxy(Memo1);
+}
+
+void Thelpform::FormShow() {
+  if (mainWindow_) mainWindow_->setEnabled(false);
+}
+
+void Thelpform::FormHide() {
+  // hide() on a hidden window sends no hide event, so the nested run through hideEvent ends here.
+  hide();
+  if (mainWindow_) {
+    mainWindow_->setEnabled(true);
+    if (mainWindow_->isVisible()) mainWindow_->activateWindow();
+  }
+}
+
+void Thelpform::FormClose() { FormHide(); }
+
+void Thelpform::FormKeyPress(char& Key) {
+  if (Key == 27) FormHide();
+}
+
+void Thelpform::showEvent(QShowEvent* event) {
+  // A spontaneous show is the window system restoring the window, not a new showing.
+  if (!event->spontaneous()) {
+    FormShow();
+    // Keep this window above the main window, as a dialog of it, and bring it to the front when
+    // the disabled main window is clicked.
+    QWindow* own = windowHandle();
+    QWindow* main = mainWindow_ ? mainWindow_->windowHandle() : nullptr;
+    if (own != nullptr && main != nullptr) {
+      own->setTransientParent(main);
+      if (watchedMainWindow_ != main) {
+        if (watchedMainWindow_) watchedMainWindow_->removeEventFilter(this);
+        main->installEventFilter(this);
+        watchedMainWindow_ = main;
+      }
+    }
+  }
+  QWidget::showEvent(event);
+}
+
+void Thelpform::hideEvent(QHideEvent* event) {
+  // A spontaneous hide is the window being minimised; the main window stays locked then.
+  if (!event->spontaneous()) FormHide();
+  QWidget::hideEvent(event);
+}
+
+void Thelpform::closeEvent(QCloseEvent* event) {
+  FormClose();
+  event->accept();
+}
+
+void Thelpform::keyPressEvent(QKeyEvent* event) {
+  // Keys that reach the window itself (no control has the focus) are previewed here; keys the
+  // memo passed on were previewed already on their way in.
+  if (focusWidget() == nullptr || focusWidget() == this) PreviewKey(event);
+  QWidget::keyPressEvent(event);
+}
+
+bool Thelpform::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Memo1 && event->type() == QEvent::KeyPress) {
+    PreviewKey(static_cast<QKeyEvent*>(event));
+    return false;
+  }
+  if (watched == watchedMainWindow_ && event->type() == QEvent::MouseButtonPress &&
+      isVisible() && !isActiveWindow()) {
+    raise();
+    activateWindow();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void Thelpform::PreviewKey(const QKeyEvent* event) {
+  char key = TypedChar(event);
+  if (key != 0) FormKeyPress(key);
+}

@@ -1,0 +1,49 @@
+// The help window: a fixed text that holds the main window disabled while it is shown.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QPlainTextEdit;
+
+class Thelpform : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Builds the window hidden. mainWindow is disabled while this window is shown; it must outlive
+  // the shown state (a stale pointer is noticed and skipped).
+  explicit Thelpform(QWidget* mainWindow);
+
+  QPlainTextEdit* Memo1;
+
+  // Runs just before the window appears: disables the main window.
+  void FormShow();
+  // Hides this window (nothing happens if it is hidden already), then enables the main window
+  // and makes it the active window.
+  void FormHide();
+  // The close button: hides through FormHide.
+  void FormClose();
+  // Sees every character typed in this window before the memo does; Escape (27) hides the
+  // window. The character is not withheld.
+  void FormKeyPress(char& Key);
+
+  // The memo's lines, in order: the fixed text and the project's credits.
+  static QStringList HelpLines();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void PreviewKey(const QKeyEvent* event);
+
+  QPointer<QWidget> mainWindow_;
+  // The main window's own window-system window, watched for clicks while it is disabled.
+  QPointer<QObject> watchedMainWindow_;
+};
+
+// The one help window, created hidden at start-up after the main window.
+extern Thelpform* helpform;
