@@ -209,6 +209,8 @@ std::uint64_t ScanPortable(std::uint64_t value, std::uint64_t divisor, std::uint
   }
   for (std::uint64_t first = 0; first < n; first += kGroup) {
     std::uint64_t marks = 0;
+    // Unrolled, so that the divisor vectors stay in registers.
+#pragma GCC unroll 4
     for (int v = 0; v < kVectors; ++v) {
       const __m256d q = _mm256_round_pd(_mm256_div_pd(high, d[v]),
                                         _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
@@ -242,6 +244,7 @@ std::uint64_t ScanPortable(std::uint64_t value, std::uint64_t divisor, std::uint
   }
   for (std::uint64_t first = 0; first < n; first += kGroup) {
     std::uint64_t marks = 0;
+#pragma GCC unroll 4
     for (int v = 0; v < kVectors; ++v) {
       // The masked form with every lane set: the plain one trips a false uninitialised-value
       // warning in GCC 12's header, and both compile to the same instruction.
