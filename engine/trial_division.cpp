@@ -145,7 +145,8 @@ inline TSplit Split(std::uint64_t value) {
 }
 
 // Confirms, in divisor order, the lanes set in marks (bit k = divisor + 2(first + k)); answers the
-// index of the first that divides value, or n when none below n does.
+// index of the first that divides value, n when a mark reaches past the block, and n + 1 when no
+// mark divides (the scan goes on).
 inline std::uint64_t Confirm(std::uint64_t value, std::uint64_t divisor, std::uint64_t first,
                              std::uint64_t marks, std::uint64_t n) {
   while (marks != 0) {
@@ -154,7 +155,7 @@ inline std::uint64_t Confirm(std::uint64_t value, std::uint64_t divisor, std::ui
     if (value % (divisor + 2 * i) == 0) return i;
     marks &= marks - 1;
   }
-  return n + 1;  // none in this group: the caller scans on
+  return n + 1;
 }
 
 // Plain C++ for any CPU with IEEE doubles, without fused multiply-add (some CPUs only have it in
