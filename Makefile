@@ -60,5 +60,9 @@ test: test-fast
 bench: build
 	$(BUILD)/bench/quendril_bench
 
+# The real program on a virtual X display with the worked example entered: PNGs in shots/.
+screenshot: build
+	scripts/screenshot.sh $(BUILD) shots
+
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -67,8 +67,10 @@ Thelpform::Thelpform(QWidget* mainWindow)
   setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
   // Closing this window must never end the program, even when it is the last one on screen.
   setAttribute(Qt::WA_QuitOnClose, false);
+  // Outer frame 505 x 548 at 638, 130. Like the main window, the client area leaves room for a
+  // frame of 8 pixels at the sides and bottom and 31 at the top; move() places the frame itself.
   move(638, 130);
-  resize(505, 548);
+  resize(kOuterWidth - 16, kOuterHeight - 39);
   setFont(MakeFont("MS Sans Serif", 10));
   QPalette windowPalette = palette();
   windowPalette.setColor(QPalette::Window, clBtnFace);

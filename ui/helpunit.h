@@ -10,6 +10,10 @@ class Thelpform : public QWidget {
   Q_OBJECT
 
  public:
+  // The outer size the window is laid out for, frame and title bar included.
+  static constexpr int kOuterWidth = 505;
+  static constexpr int kOuterHeight = 548;
+
   // Builds the window hidden. mainWindow is disabled while this window is shown; it must outlive
   // the shown state (a stale pointer is noticed and skipped).
   explicit Thelpform(QWidget* mainWindow);

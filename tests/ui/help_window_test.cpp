@@ -144,7 +144,9 @@ void HelpWindowTest::memoIsReadOnly() {
 
 void HelpWindowTest::windowFrameAndPlaces() {
   QCOMPARE(help_->windowTitle(), QStringLiteral("Quendril : Help / Info"));
-  QCOMPARE(help_->geometry(), QRect(638, 130, 505, 548));
+  // No frame on the offscreen display: the client area starts where the frame would, and is the
+  // 505 x 548 outer size less 8 pixels of border at the sides and bottom and 31 at the top.
+  QCOMPARE(help_->geometry(), QRect(638, 130, 489, 509));
   QCOMPARE(help_->Memo1->geometry(), QRect(13, 13, 384, 397));
   const Qt::WindowFlags flags = help_->windowFlags();
   QVERIFY(flags & Qt::WindowCloseButtonHint);
