@@ -52,6 +52,17 @@ void SetBackground(QWidget* w, const QColor& color) {
   w->setAutoFillBackground(true);
 }
 
+// Makes the disabled look of w and its children that of the enabled window: while the help
+// window holds the main window disabled, the main window takes no input but keeps its colours.
+void KeepLookWhenDisabled(QWidget* w) {
+  QPalette p = w->palette();
+  for (int role = 0; role < QPalette::NColorRoles; ++role) {
+    const auto r = static_cast<QPalette::ColorRole>(role);
+    p.setColor(QPalette::Disabled, r, p.color(QPalette::Active, r));
+  }
+  w->setPalette(p);
+}
+
 // The character a key press types, as the key preview sees it: control characters for Enter (13,
 // or 10 with Ctrl), backspace (8, or 127 with Ctrl), Escape (27) and Ctrl plus a letter (1 to 26),
 // the key's text otherwise. Tab and keys that type nothing (arrows, Home, Delete, Insert, function
@@ -91,6 +102,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   resize(kClientWidth, kClientHeight);
   SetFontAndColor(this, MakeFont("Arial", 13), clWindowText);
   SetBackground(this, clBtnFace);
+  KeepLookWhenDisabled(this);
 
   BuildControls();
   host_ = std::make_unique<TWindowHost>(*msgText, *GroupBox2, *StaticText1);

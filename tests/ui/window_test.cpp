@@ -50,6 +50,7 @@ class WindowTest : public QObject {
   void placesKeptOnResize();
   void centredOnDesktop();
   void logoGroundShowsThrough();
+  void disabledWindowKeepsItsLook();
   void title_data();
   void title();
   void errorText_data();
@@ -205,6 +206,24 @@ void WindowTest::logoGroundShowsThrough() {
   QVERIFY(drawn > 0);
   QCOMPARE(Form1->Image1->cursor().shape(), Qt::PointingHandCursor);
   QCOMPARE(Form1->Image1->toolTip(), QStringLiteral("naar website"));
+}
+
+void WindowTest::disabledWindowKeepsItsLook() {
+  // As while the help window is up: no input, but texts, fields and strips drawn as they were.
+  // (The style still draws a disabled button's bevel and the focus frame its own way.)
+  Form1->Edit1->setText(QStringLiteral("360"));
+  Form1->Edit2->setText(QStringLiteral("84"));
+  Form1->BitBtn3->click();
+  const QList<QWidget*> controls = {Form1->StaticText1, Form1->StaticText2, Form1->msgText,
+                                    Form1->Edit2,       Form1->PaintBox1,   Form1->PaintBox2,
+                                    Form1->Image1};
+  QList<QImage> enabled;
+  for (QWidget* w : controls) enabled << w->grab().toImage();
+  Form1->setEnabled(false);
+  for (qsizetype i = 0; i < controls.size(); ++i) {
+    QVERIFY(!controls[i]->isEnabled());
+    QVERIFY2(controls[i]->grab().toImage() == enabled[i], qPrintable(controls[i]->objectName()));
+  }
 }
 
 void WindowTest::title_data() {
