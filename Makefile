@@ -3,7 +3,6 @@
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
-FUZZ_SMOKE_RUNS ?= 200000
 FUZZ_RUNS ?= 10000000
 JOBS ?= $(shell nproc)
 
@@ -43,15 +42,16 @@ $(FUZZ_BUILD)/CMakeCache.txt:
 	  -DBUILD_TESTING=OFF -DQUENDRIL_BUILD_BENCH=OFF
 
 fuzz-build: deps $(FUZZ_BUILD)/CMakeCache.txt
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target entry_fuzz
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target entry_fuzz pump_fuzz
 
 # A fixed seed and a fixed number of executions: the same bounded run every time.
 fuzz-smoke: fuzz-build
-	scripts/fuzz.sh $(FUZZ_BUILD) smoke $(FUZZ_SMOKE_RUNS)
+	scripts/fuzz.sh $(FUZZ_BUILD) entry smoke
+	scripts/fuzz.sh $(FUZZ_BUILD) pump smoke
 
-# The long run; its corpus grows in $(FUZZ_BUILD)/fuzz-long from one run to the next.
+# The long run of the entry target; its corpus grows in $(FUZZ_BUILD)/entry-long from run to run.
 fuzz: fuzz-build
-	scripts/fuzz.sh $(FUZZ_BUILD) long $(FUZZ_RUNS)
+	scripts/fuzz.sh $(FUZZ_BUILD) entry long $(FUZZ_RUNS)
 
 test: test-fast
 	@$(MAKE) --no-print-directory test-asan

@@ -17,28 +17,12 @@
 #include "convert.h"
 #include "factorize.h"
 #include "fake_host.h"
+#include "fuzz_support.h"
 #include "gcd.h"
 #include "rows.h"
 #include "trial_division.h"
 
 namespace {
-
-[[noreturn]] void Fail(const std::string& what, std::string_view text) {
-  std::fprintf(stderr, "MISMATCH: %s\n  entry text (%zu bytes): \"", what.c_str(), text.size());
-  for (unsigned char c : text) {
-    if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\')
-      std::fputc(c, stderr);
-    else
-      std::fprintf(stderr, "\\x%02x", c);
-  }
-  std::fprintf(stderr, "\"\n");
-  std::abort();
-}
-
-#define CHECK(cond, text) \
-  do {                    \
-    if (!(cond)) Fail(#cond, text); \
-  } while (0)
 
 // The largest trial divisor a row may need. Factorize then tries at most kDivisorLimit / 2 = 16384
 // divisors, well under the 65000 that separate two event pumps, so no row ever pumps.
@@ -62,20 +46,12 @@ bool CheapToFactor(std::int64_t value, std::int64_t& smooth) {
 
 // The number a row is actually given: value itself when it factors within kDivisorLimit,
 // otherwise its part made of small primes, or, when it has none, a number below 2^28 + 2 taken
-// from its low bits (whose square root is below kDivisorLimit / 2).
+// from its low bits (whose square root is at most 2^14, half of kDivisorLimit).
 std::int64_t CheapValue(std::int64_t value) {
   std::int64_t smooth = 1;
   if (CheapToFactor(value, smooth)) return value;
   if (smooth >= 2) return smooth;
   return 2 + static_cast<std::int64_t>(static_cast<std::uint64_t>(value) % (std::uint64_t{1} << 28));
-}
-
-// Prime by the slowest honest test: no divisor from 2 up to its square root.
-bool IsPrimeSlow(std::int64_t p) {
-  if (p < 2) return false;
-  for (std::int64_t d = 2; d <= p / d; ++d)
-    if (p % d == 0) return false;
-  return true;
 }
 
 bool TableEmpty(int row) {
@@ -104,13 +80,6 @@ void CheckTable(int row, std::int64_t value, std::string_view text) {
   }
   CHECK(product == value, text);
   for (; slot <= kSlotCount; ++slot) CHECK(r.Exponent[slot] == 0, text);
-}
-
-std::vector<TKernel> AvailableKernels() {
-  std::vector<TKernel> kernels;
-  for (TKernel k : {TKernel::Reference, TKernel::Portable, TKernel::Avx2, TKernel::Avx512})
-    if (KernelAvailable(k)) kernels.push_back(k);
-  return kernels;
 }
 
 // The error's what() as a C string: an entry text holding a zero byte ends the message there,
@@ -206,9 +175,7 @@ void CheckModel() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   CheckModel();
-  std::fprintf(stderr, "entry_fuzz: kernels");
-  for (TKernel k : AvailableKernels()) std::fprintf(stderr, " %s", std::string(KernelName(k)).c_str());
-  std::fprintf(stderr, "\n");
+  PrintKernels("entry_fuzz");
   return 0;
 }
 

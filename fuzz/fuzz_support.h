@@ -1,0 +1,53 @@
+// What the fuzz targets share: the fatal check that names the input, the slow primality test and
+// the list of kernels this machine runs.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "trial_division.h"
+
+// Prints what failed and the input, bytes outside printable ASCII as \xNN, and aborts so that
+// libFuzzer saves the input.
+[[noreturn]] inline void Fail(const char* what, std::string_view input) {
+  std::fprintf(stderr, "MISMATCH: %s\n  input (%zu bytes): \"", what, input.size());
+  for (unsigned char c : input) {
+    if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\')
+      std::fputc(c, stderr);
+    else
+      std::fprintf(stderr, "\\x%02x", c);
+  }
+  std::fprintf(stderr, "\"\n");
+  std::abort();
+}
+
+#define CHECK(cond, input)              \
+  do {                                  \
+    if (!(cond)) Fail(#cond, input);    \
+  } while (0)
+
+// Prime by the slowest honest test: no divisor from 2 up to its square root.
+inline bool IsPrimeSlow(std::int64_t p) {
+  if (p < 2) return false;
+  for (std::int64_t d = 2; d <= p / d; ++d)
+    if (p % d == 0) return false;
+  return true;
+}
+
+inline std::vector<TKernel> AvailableKernels() {
+  std::vector<TKernel> kernels;
+  for (TKernel k : {TKernel::Reference, TKernel::Portable, TKernel::Avx2, TKernel::Avx512})
+    if (KernelAvailable(k)) kernels.push_back(k);
+  return kernels;
+}
+
+// Names the kernels on stderr once at start, so every log says which paths ran.
+inline void PrintKernels(const char* target) {
+  std::fprintf(stderr, "%s: kernels", target);
+  for (TKernel k : AvailableKernels()) std::fprintf(stderr, " %s", std::string(KernelName(k)).c_str());
+  std::fprintf(stderr, "\n");
+}
