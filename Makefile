@@ -4,6 +4,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_RUNS ?= 10000000
+FUZZ_TARGET ?= entry
 JOBS ?= $(shell nproc)
 
 .PHONY: all deps build run test test-fast test-asan bench screenshot fuzz fuzz-smoke fuzz-build clean
@@ -49,9 +50,9 @@ fuzz-smoke: fuzz-build
 	scripts/fuzz.sh $(FUZZ_BUILD) entry smoke
 	scripts/fuzz.sh $(FUZZ_BUILD) pump smoke
 
-# The long run of the entry target; its corpus grows in $(FUZZ_BUILD)/entry-long from run to run.
+# The long run (FUZZ_TARGET entry or pump); its corpus grows in $(FUZZ_BUILD)/TARGET-long.
 fuzz: fuzz-build
-	scripts/fuzz.sh $(FUZZ_BUILD) entry long $(FUZZ_RUNS)
+	scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_TARGET) long $(FUZZ_RUNS)
 
 test: test-fast
 	@$(MAKE) --no-print-directory test-asan
