@@ -21,6 +21,7 @@ void Factorize(std::uint8_t row) {
 
   Host->SetStatus(std::string("processing  ") + RowLetter(row) + " ......");
   Running = 1;
+  const std::uint32_t clears = ClearCount(row);
   const bool complete = TrialDivide(
       r, value,
       [](std::int64_t) {
@@ -34,6 +35,10 @@ void Factorize(std::uint8_t row) {
     r.Exponent[1] = 0;
     return;
   }
+  // A reset of this row during a pump zeroed the table under the loop, which then ran on from its
+  // slot. When no factor had been found before the reset, that slot is slot 1, and the primes found
+  // after it would show under an empty field and join the gcd: a reset row keeps slot 1 empty.
+  if (ClearCount(row) != clears) r.Exponent[1] = 0;
   Host->SetStatus("OK");
   Running = 0;
 }

@@ -6,6 +6,12 @@ std::uint8_t Running = 0;
 std::uint8_t Busy = 0;
 TEngineHost* Host = nullptr;
 
+namespace {
+TOneBased<std::uint32_t, kRowCount> g_clearCount;
+}  // namespace
+
+std::uint32_t ClearCount(std::uint8_t row) { return g_clearCount[row]; }
+
 void BindRows(TEngineHost& host, const std::array<TEntryField*, kRowCount>& edits,
               const std::array<TFactorStrip*, kRowCount>& strips) {
   Host = &host;
@@ -22,6 +28,7 @@ void ClearFactors(std::uint8_t row) {
   TNumberRow& r = Rows[row];
   r.PaintBox->Blank();
   r.Exponent.Fill(0);
+  ++g_clearCount[row];
 }
 
 void ClearRow(std::uint8_t row) {

@@ -65,5 +65,9 @@ constexpr char RowLetter(std::uint8_t row) { return static_cast<char>('A' + row 
 // Blanks the row's strip at once and zeroes all its exponents; the factors stay as they are.
 void ClearFactors(std::uint8_t row);
 
+// How often the row's factors have been cleared since start-up; a run compares it across its pumps
+// to learn that the row was reset under it.
+std::uint32_t ClearCount(std::uint8_t row);
+
 // Empties the row's entry field, then clears its factors.
 void ClearRow(std::uint8_t row);

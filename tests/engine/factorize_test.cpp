@@ -181,6 +181,33 @@ TEST(Interruption, ResetOfTheRunningRowLeavesSlotOneEmptyAndRunsOn) {
   EXPECT_EQ(Rows[2].Factor[3], kTwoPumpPrime);
 }
 
+TEST(Interruption, ResetOfARunningPrimeLeavesTheRowWithoutFactorisation) {
+  // No factor was found before the reset, so the loop still fills slot 1 when it ends; the row
+  // must show nothing under its emptied field all the same.
+  FakeWindow w;
+  w.Edit(2).text = std::to_string(kTwoPumpPrime);
+  w.host.onPump = [&](int n) {
+    if (n == 1) ClearRow(2);
+  };
+  Factorize(2);
+  EXPECT_EQ(w.host.status, "OK");
+  EXPECT_EQ(w.Edit(2).text, "");
+  EXPECT_EQ(Rows[2].Exponent[1], 0);
+  EXPECT_EQ(TableText(2), "");
+}
+
+TEST(Interruption, ResetOfAnotherRowDoesNotTouchTheRunningOne) {
+  FakeWindow w;
+  w.Edit(1).text = std::to_string(kTwoPumpPrime);
+  w.Edit(3).text = "360";
+  w.host.onPump = [&](int n) {
+    if (n == 1) ClearRow(3);
+  };
+  Factorize(1);
+  EXPECT_EQ(TableText(1), std::to_string(kTwoPumpPrime));
+  EXPECT_EQ(w.Edit(3).text, "");
+}
+
 TEST(Interruption, TypingDuringARunChangesOnlyTheNextRun) {
   FakeWindow w;
   w.Edit(1).text = std::to_string(kTwoPumpPrime);
