@@ -131,6 +131,10 @@ void Thelpform::showEvent(QShowEvent* event) {
         watchedMainWindow_ = main;
       }
     }
+    // Shown means in front with the keyboard, so that Escape reaches it, also where no window
+    // manager hands a new window the focus.
+    raise();
+    activateWindow();
   }
   QWidget::showEvent(event);
 }

@@ -81,8 +81,8 @@ void HelpWindowTest::cleanup() {
 }
 
 void HelpWindowTest::ShowHelp() {
+  // Showing alone must bring the window to the front with the keyboard.
   help_->show();
-  help_->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(help_.get()));
 }
 
