@@ -8,10 +8,10 @@
 #include <QScreen>
 #include <QUrl>
 #include <algorithm>
-#include <exception>
 #include <optional>
 
 #include "application.h"
+#include "convert.h"
 #include "factorize.h"
 #include "fonts.h"
 #include "gcd.h"
@@ -264,7 +264,7 @@ void TForm1::BitBtn3Click() {
       PaintFactors(row);
     }
     ComputeGcd();
-  } catch (const std::exception& error) {
+  } catch (const TConversionError& error) {
     // A text the conversion rejects (only a paste can make one) ends the command at its row. No
     // error may leave a Qt handler, so the box the event loop would show comes up here, with
     // the command already over.
