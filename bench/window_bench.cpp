@@ -1,0 +1,402 @@
+// Measures what the window's event pump costs a long factor command, and how soon a stop lands.
+//
+// 1. Pump share: four 18-digit primes factored by the engine alone (rows bound to stand-ins whose
+//    pump does nothing), then by the whole factor command in the real main window on the offscreen
+//    display, with the window's own pump. Best of --reps runs of each, taken in turns so a slow
+//    spell of a shared machine hits both alike; wall time and the thread's CPU time. The share is
+//    (window - engine) / window.
+// 2. Stop latency: during a run of the first prime in the real window, a stop arrives at a time
+//    spread over the run, either from a timer that clicks the stop button or as a mouse click on
+//    it posted into the event queue from another thread, as the window system would post one.
+//    Latency counts from the moment the timer was due or the click was posted to the moment the
+//    factoriser gives up the row (its "process interrupted"), so a timer's own lateness and the
+//    wait for a pump that handles events are both inside the figure.
+//
+//   quendril_window_bench [--reps N] [--stops N]
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include <time.h>
+
+#include "Unit1.h"
+#include "application.h"
+#include "factorize.h"
+#include "rows.h"
+#include "trial_division.h"
+
+namespace {
+
+// The four largest 18-digit primes: about 5 x 10^8 trial divisors each, no factor before the end.
+constexpr std::array<std::int64_t, kRowCount> kPrimes = {999999999999999989, 999999999999999967,
+                                                         999999999999999877, 999999999999999863};
+
+constexpr double kPumpShareTarget = 0.03;
+constexpr double kStopLatencyTargetMs = 20.0;
+
+// The engine's view of a window that does nothing: the pump returns at once, texts go nowhere.
+class TNullEdit : public TEntryField {
+ public:
+  std::string text;
+  std::string Text() const override { return text; }
+  void SetText(std::string_view t) override { text = t; }
+};
+
+class TNullStrip : public TFactorStrip {
+ public:
+  void Blank() override {}
+};
+
+class TNullHost : public TEngineHost {
+ public:
+  std::uint64_t pumpCalls = 0;
+  void SetStatus(std::string_view) override {}
+  void ProcessMessages() override { ++pumpCalls; }
+  void SetGcdCaption(std::string_view) override {}
+  void SetGcdResult(std::string_view) override {}
+};
+
+// The window's own host with a clock on it: everything is passed on unchanged, the time spent
+// inside the window's pump is summed, and the moment a row is given up is noted.
+class TStopWatchHost : public TEngineHost {
+ public:
+  TStopWatchHost(TWindowHost& window, const QElapsedTimer& clock)
+      : window_(window), clock_(clock) {}
+
+  std::int64_t interruptedNs = -1;
+  std::int64_t inPumpNs = 0;
+  std::uint64_t pumpCalls = 0;
+
+  void SetStatus(std::string_view text) override {
+    if (text == "process interrupted") interruptedNs = clock_.nsecsElapsed();
+    window_.SetStatus(text);
+  }
+  void ProcessMessages() override {
+    const std::int64_t start = clock_.nsecsElapsed();
+    window_.ProcessMessages();
+    inPumpNs += clock_.nsecsElapsed() - start;
+    ++pumpCalls;
+  }
+  void SetGcdCaption(std::string_view text) override { window_.SetGcdCaption(text); }
+  void SetGcdResult(std::string_view text) override { window_.SetGcdResult(text); }
+
+ private:
+  TWindowHost& window_;
+  const QElapsedTimer& clock_;
+};
+
+struct TTimes {
+  double wallMs = 1e300;
+  double cpuMs = 1e300;
+};
+
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// True when every row's table is its own number, once: each input is prime.
+bool RowsHoldThePrimes() {
+  for (int r = 1; r <= kRowCount; ++r) {
+    if (Rows[r].Exponent[1] != 1 || Rows[r].Factor[1] != kPrimes[r - 1] || Rows[r].Exponent[2] != 0)
+      return false;
+  }
+  return true;
+}
+
+template <typename F>
+void TimeInto(TTimes& best, F&& run) {
+  QElapsedTimer wall;
+  const double cpu0 = ThreadCpuMs();
+  wall.start();
+  run();
+  const double wallMs = static_cast<double>(wall.nsecsElapsed()) * 1e-6;
+  best.wallMs = std::min(best.wallMs, wallMs);
+  best.cpuMs = std::min(best.cpuMs, ThreadCpuMs() - cpu0);
+}
+
+std::array<TEdit*, kRowCount> EditsOf(TForm1& form) {
+  return {form.Edit1, form.Edit2, form.Edit3, form.Edit4};
+}
+
+// Handles events until the window has been shown and painted on the offscreen display.
+void WaitUntilShown(QWidget& window) {
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 2000 &&
+         (window.windowHandle() == nullptr || !window.windowHandle()->isExposed())) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  // Let the first paint through as well.
+  const qint64 exposed = waited.elapsed();
+  while (waited.elapsed() < exposed + 100)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+struct TStopTrial {
+  bool landed = false;
+  double latencyMs = 0;  // due or posted -> row given up
+  double queuedMs = 0;   // due or posted -> stop handler ran
+};
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double Max(const std::vector<double>& v) {
+  return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+}
+
+// What one clock read adds to a timed section: the least of many back-to-back pairs.
+double ClockReadNs(const QElapsedTimer& clock) {
+  qint64 least = INT64_MAX;
+  for (int i = 0; i < 100000; ++i) {
+    const std::int64_t a = clock.nsecsElapsed();
+    least = std::min(least, clock.nsecsElapsed() - a);
+  }
+  return static_cast<double>(least);
+}
+
+// The machine's load over the last minute, or a negative number where the system does not say;
+// on a shared machine it tells how much of the wall times other programs took.
+double LoadAverage() {
+  double load = -1;
+  if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+    if (std::fscanf(f, "%lf", &load) != 1) load = -1;
+    std::fclose(f);
+  }
+  return load;
+}
+
+enum class TStopBy { Timer, PostedClick };
+
+// Runs the factor command on the first prime alone and gives the stop delayMs after the start.
+TStopTrial StopTrial(TForm1& form, TStopWatchHost& host, const QElapsedTimer& clock, TStopBy by,
+                     int delayMs) {
+  form.Edit1->setText(QString::number(kPrimes[0]));
+  for (TEdit* edit : {form.Edit2, form.Edit3, form.Edit4}) edit->clear();
+  host.interruptedNs = -1;
+
+  std::int64_t handledNs = -1;
+  const QMetaObject::Connection watch = QObject::connect(form.BitBtn2, &QPushButton::clicked,
+                                                         [&] { handledNs = clock.nsecsElapsed(); });
+
+  std::int64_t dueNs = 0;
+  QTimer timer;
+  timer.setSingleShot(true);
+  timer.setTimerType(Qt::PreciseTimer);
+  std::thread clicker;
+  if (by == TStopBy::Timer) {
+    QObject::connect(&timer, &QTimer::timeout, form.BitBtn2, &QPushButton::click);
+    dueNs = clock.nsecsElapsed() + std::int64_t{delayMs} * 1'000'000;
+    timer.start(delayMs);
+  } else {
+    // Built here, posted from the other thread: the queue takes them over.
+    const QPointF at(form.BitBtn2->width() / 2.0, form.BitBtn2->height() / 2.0);
+    const QPointF global(form.BitBtn2->mapToGlobal(at));
+    auto* press = new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                  Qt::LeftButton, Qt::NoModifier);
+    auto* release = new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                    Qt::NoButton, Qt::NoModifier);
+    const std::int64_t wakeNs = clock.nsecsElapsed() + std::int64_t{delayMs} * 1'000'000;
+    clicker = std::thread([&, press, release, wakeNs] {
+      while (clock.nsecsElapsed() < wakeNs) {
+        std::this_thread::sleep_for(std::chrono::nanoseconds(wakeNs - clock.nsecsElapsed()));
+      }
+      // The button acts on the release, so the click counts from the moment that is posted.
+      QCoreApplication::postEvent(form.BitBtn2, press);
+      dueNs = clock.nsecsElapsed();
+      QCoreApplication::postEvent(form.BitBtn2, release);
+    });
+  }
+
+  form.BitBtn3Click();
+
+  timer.stop();
+  if (clicker.joinable()) clicker.join();
+  QObject::disconnect(watch);
+  TStopTrial trial;
+  trial.landed = host.interruptedNs >= 0;
+  if (trial.landed) {
+    trial.latencyMs = static_cast<double>(host.interruptedNs - dueNs) * 1e-6;
+    trial.queuedMs = static_cast<double>(handledNs - dueNs) * 1e-6;
+  } else {
+    // The run ended first; a click still queued now meets an idle window and clears it.
+    QCoreApplication::processEvents();
+  }
+  return trial;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int reps = 5;
+  int stops = 20;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--reps" && i + 1 < argc) {
+      reps = std::max(1, std::atoi(argv[++i]));
+    } else if (arg == "--stops" && i + 1 < argc) {
+      stops = std::max(1, std::atoi(argv[++i]));
+    } else {
+      std::fprintf(stderr, "usage: %s [--reps N] [--stops N]\n", argv[0]);
+      return 2;
+    }
+  }
+  // The window is drawn on the offscreen display unless the caller chose another.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  SetUpApplication();
+
+  Form1 = new TForm1;
+  TForm1& form = *Form1;
+  form.show();
+  WaitUntilShown(form);
+  const std::array<TEdit*, kRowCount> edits = EditsOf(form);
+
+  TNullHost nullHost;
+  std::array<TNullEdit, kRowCount> nullEdits;
+  std::array<TNullStrip, kRowCount> nullStrips;
+  for (int r = 0; r < kRowCount; ++r) nullEdits[r].text = std::to_string(kPrimes[r]);
+
+  // ---- Pump share --------------------------------------------------------------------------
+  QElapsedTimer clock;
+  clock.start();
+  TStopWatchHost stopWatch(form.Host(), clock);
+  const double clockReadNs = ClockReadNs(clock);
+
+  TTimes engine;
+  TTimes window;
+  double inPumpShare = 1e300;
+  std::uint64_t enginePumps = 0;
+  std::uint64_t windowPumps = 0;
+  std::uint64_t windowPumpsHandled = 0;
+  bool correct = true;
+  const auto runEngine = [&] {
+    BindRows(nullHost, {&nullEdits[0], &nullEdits[1], &nullEdits[2], &nullEdits[3]},
+             {&nullStrips[0], &nullStrips[1], &nullStrips[2], &nullStrips[3]});
+    const std::uint64_t nullBefore = nullHost.pumpCalls;
+    TimeInto(engine, [] {
+      for (std::uint8_t row = 1; row <= kRowCount; ++row) Factorize(row);
+    });
+    enginePumps = nullHost.pumpCalls - nullBefore;
+    correct = correct && RowsHoldThePrimes();
+  };
+  const auto runWindow = [&] {
+    form.FormCreate();  // the rows back on the window, its pump as it is
+    for (int r = 0; r < kRowCount; ++r) edits[r]->setText(QString::number(kPrimes[r]));
+    const std::uint64_t callsBefore = form.Host().PumpCalls();
+    const std::uint64_t handledBefore = form.Host().PumpsHandled();
+    TimeInto(window, [&form] { form.BitBtn3Click(); });
+    windowPumps = form.Host().PumpCalls() - callsBefore;
+    windowPumpsHandled = form.Host().PumpsHandled() - handledBefore;
+    correct = correct && RowsHoldThePrimes() && form.msgText->text() == QLatin1String("OK");
+  };
+  // The window once more with a clock around every pump call, less what the clock reads
+  // themselves add: the pump's own time, whatever pace the engine happened to get either time.
+  const auto runTimedWindow = [&] {
+    BindRows(stopWatch, {edits[0], edits[1], edits[2], edits[3]},
+             {form.PaintBox1, form.PaintBox2, form.PaintBox3, form.PaintBox4});
+    stopWatch.inPumpNs = 0;
+    stopWatch.pumpCalls = 0;
+    const std::int64_t runStart = clock.nsecsElapsed();
+    form.BitBtn3Click();
+    const double runNs = static_cast<double>(clock.nsecsElapsed() - runStart);
+    const double pumpNs = static_cast<double>(stopWatch.inPumpNs) -
+                          static_cast<double>(stopWatch.pumpCalls) * clockReadNs;
+    inPumpShare = std::min(inPumpShare, pumpNs / runNs);
+    correct = correct && RowsHoldThePrimes();
+  };
+  // The order turns from one round to the next, so neither run always follows the same one.
+  for (int rep = 0; rep < reps; ++rep) {
+    if (rep % 2 == 0) {
+      runEngine();
+      runWindow();
+    } else {
+      runWindow();
+      runEngine();
+    }
+    runTimedWindow();
+  }
+  const double shareWall = (window.wallMs - engine.wallMs) / window.wallMs;
+  const double shareCpu = (window.cpuMs - engine.cpuMs) / window.cpuMs;
+
+  std::printf(
+      "Factor command in the main window (offscreen) against the engine alone; kernel %s, "
+      "pump interval %.0f ms, best of %d runs\n",
+      std::string(KernelName(SelectedKernel())).c_str(),
+      static_cast<double>(TWindowHost::kPumpIntervalNs) * 1e-6, reps);
+  if (const double load = LoadAverage(); load >= 0) {
+    std::printf("Machine load over the last minute %.1f on %u cores\n", load,
+                std::thread::hardware_concurrency());
+  }
+  std::printf("\n");
+  std::printf(
+      "| four 18-digit primes | wall ms | CPU ms | pump calls | pumps that handled events |\n");
+  std::printf("|---|---:|---:|---:|---:|\n");
+  std::printf("| engine alone, pump does nothing | %.1f | %.1f | %llu | - |\n", engine.wallMs,
+              engine.cpuMs, static_cast<unsigned long long>(enginePumps));
+  std::printf("| factor command in the window | %.1f | %.1f | %llu | %llu |\n", window.wallMs,
+              window.cpuMs, static_cast<unsigned long long>(windowPumps),
+              static_cast<unsigned long long>(windowPumpsHandled));
+  std::printf("| pump's share, (window - engine) / window | %.2f%% | %.2f%% | | |\n",
+              shareWall * 100, shareCpu * 100);
+  std::printf("| pump's share, timed inside the pump | %.2f%% | | | |\n\n", inPumpShare * 100);
+  std::printf("Target: pump's share <= %.0f%%.\n\n", kPumpShareTarget * 100);
+  std::fflush(stdout);
+  if (!correct) std::printf("WRONG RESULT: a prime's table is not the prime itself\n\n");
+  if (enginePumps != windowPumps) std::printf("PUMP POINTS DIFFER between engine and window\n\n");
+
+  // ---- Stop latency ------------------------------------------------------------------------
+  // The rows stay on the clocked host, which notes when a row is given up.
+  // Stops are spread from 5% to 60% of one row's run, so each meets a different pump phase.
+  const double rowMs = engine.wallMs / kRowCount;
+  std::printf(
+      "Stop during a run of %lld (about %.0f ms): from the moment the stop was due or "
+      "posted to the row given up, %d stops each (target <= %.0f ms)\n\n",
+      static_cast<long long>(kPrimes[0]), rowMs, stops, kStopLatencyTargetMs);
+  std::printf(
+      "| stop given by | landed | to row given up: median ms | max ms | to stop handler run: "
+      "median ms | max ms |\n");
+  std::printf("|---|---:|---:|---:|---:|---:|\n");
+  for (TStopBy by : {TStopBy::Timer, TStopBy::PostedClick}) {
+    std::vector<double> latency;
+    std::vector<double> queued;
+    for (int i = 0; i < stops; ++i) {
+      const double fraction =
+          0.05 + 0.55 * (stops == 1 ? 0.0 : static_cast<double>(i) / (stops - 1));
+      const int delayMs = std::max(1, static_cast<int>(rowMs * fraction));
+      const TStopTrial trial = StopTrial(form, stopWatch, clock, by, delayMs);
+      if (!trial.landed) continue;
+      latency.push_back(trial.latencyMs);
+      queued.push_back(trial.queuedMs);
+    }
+    std::printf("| %s | %zu/%d | %.2f | %.2f | %.2f | %.2f |\n",
+                by == TStopBy::Timer ? "timer clicking the stop button"
+                                     : "click posted from another thread",
+                latency.size(), stops, Median(latency), Max(latency), Median(queued), Max(queued));
+    std::fflush(stdout);
+  }
+
+  delete Form1;
+  Form1 = nullptr;
+  return correct && enginePumps == windowPumps ? 0 : 1;
+}
