@@ -60,6 +60,7 @@ test: test-fast
 
 bench: build
 	$(BUILD)/bench/quendril_bench
+	$(BUILD)/bench/quendril_window_bench
 
 # The real program on a virtual X display with the worked example entered: PNGs in shots/.
 screenshot: build
