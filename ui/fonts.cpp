@@ -15,7 +15,7 @@ constexpr const char* kSansSerifFontFiles[] = {
     "/usr/share/wine/fonts/ms_sans_serif.ttf",
 };
 
-// Used when that file is missing: a plain sans close to it in shape.
+// Used where that font is missing or its strike does not fit: a scalable sans close in shape.
 constexpr const char* kSansSerifFallback = "Liberation Sans";
 
 QString& LoadedSansSerif() {
@@ -35,6 +35,12 @@ bool SansSerifStrikeFits(int pixelHeight) {
   return pixelHeight < QFontMetrics(strike).height();
 }
 
+// The family "MS Sans Serif" resolves to at this height.
+QString SansSerifFamily(int pixelHeight) {
+  return SansSerifStrikeFits(pixelHeight) ? LoadedSansSerif()
+                                          : QString::fromLatin1(kSansSerifFallback);
+}
+
 }  // namespace
 
 void LoadFonts() {
@@ -51,11 +57,6 @@ void LoadFonts() {
       return;
     }
   }
-}
-
-QString SansSerifFamily(int pixelHeight) {
-  return SansSerifStrikeFits(pixelHeight) ? LoadedSansSerif()
-                                          : QString::fromLatin1(kSansSerifFallback);
 }
 
 QFont MakeFont(std::string_view family, int pixelHeight, bool bold) {

@@ -12,6 +12,3 @@ void LoadFonts();
 // stands) whose characters are pixelHeight pixels high.
 QFont MakeFont(std::string_view family, int pixelHeight, bool bold = false);
 
-// The family "MS Sans Serif" resolves to at this height: the loaded bitmap font where its one strike
-// fits, else a close scalable sans.
-QString SansSerifFamily(int pixelHeight);
