@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Draws the program's icon and logo as PNG files, from shapes and pixel rows kept in this file.
 
-Run from anywhere: writes icon.png and logo.png beside this script. Needs only the standard
-library (zlib for the PNG streams), so the pictures can be redrawn on any machine and come out
-byte for byte the same.
+Run from anywhere: writes icon.png and logo.png beside this script, and the desktop icons under
+hicolor/: the same collage as a scalable SVG master and as smoothed PNGs at the sizes a desktop
+asks for. Needs only the standard library (zlib for the PNG streams), so the pictures can be
+redrawn on any machine and come out byte for byte the same.
 """
 import os
 import struct
@@ -270,11 +271,174 @@ def make_logo():
     return img
 
 
+# ---- Desktop icons: the collage as vectors, an SVG master and smoothed PNGs ----------------------
+
+# The shapes of make_icon() in the same 32-unit square, back to front: (kind, points, colours).
+# "fill" is a polygon in one colour; "rim" a convex polygon whose outer band, one unit wide, takes
+# the second colour. The wedge is kept as a circle sector so that the SVG draws a true arc.
+WEDGE = (1, 31, 15, 15, 75)  # centre x, centre y, radius, start and end angle (degrees)
+CORNER_LINE = [[(0, 26), (1, 26), (1, 31), (6, 31), (6, 32), (0, 32)]]
+
+
+def icon_shapes():
+    import math
+    cx, cy, r, a0, a1 = WEDGE
+    arc = [(cx + r * math.cos(math.radians(a0 + (a1 - a0) * i / 96)),
+            cy - r * math.sin(math.radians(a0 + (a1 - a0) * i / 96))) for i in range(97)]
+    return [
+        ("fill", [(2, 2), (13, 2), (13, 13), (2, 13)], (YELLOW,)),
+        ("wedge", [(cx, cy)] + arc, (MAGENTA,)),
+        ("fill", [(18, 31), (32, 31), (27, 16)], (GREEN,)),
+        ("fill", [(25, 0), (31, 6), (25, 12), (19, 6)], (RED,)),
+        ("rim", [(4, 17), (25, 7), (28, 13), (7, 23)], (BLUE, CYAN)),
+        ("rim", [(13, 21), (25, 21), (21, 29), (9, 29)], (BLACK, DARK_RED)),
+        ("fill", CORNER_LINE[0], (BLACK,)),
+    ]
+
+
+def inset_convex(poly, d):
+    """The convex polygon poly (either orientation) with every edge moved d units inwards."""
+    n = len(poly)
+    area = sum(poly[i][0] * poly[(i + 1) % n][1] - poly[(i + 1) % n][0] * poly[i][1]
+               for i in range(n))
+    sign = 1 if area > 0 else -1
+    lines = []
+    for i in range(n):
+        (x1, y1), (x2, y2) = poly[i], poly[(i + 1) % n]
+        ex, ey = x2 - x1, y2 - y1
+        length = (ex * ex + ey * ey) ** 0.5
+        nx, ny = -ey / length * sign, ex / length * sign  # inward normal
+        lines.append(((x1 + nx * d, y1 + ny * d), (ex, ey)))
+    out = []
+    for i in range(n):
+        (p, u), (q, v) = lines[i - 1], lines[i]
+        det = u[0] * v[1] - u[1] * v[0]
+        t = ((q[0] - p[0]) * v[1] - (q[1] - p[1]) * v[0]) / det
+        out.append((p[0] + u[0] * t, p[1] + u[1] * t))
+    return out
+
+
+def icon_layers():
+    """The collage as flat polygons in paint order: (points, palette index)."""
+    layers = []
+    for kind, points, colours in icon_shapes():
+        if kind == "rim":
+            layers.append((points, colours[1]))
+            layers.append((inset_convex(points, 1.0), colours[0]))
+        else:
+            layers.append((points, colours[0]))
+    return layers
+
+
+def _fmt(v):
+    return ("%.3f" % v).rstrip("0").rstrip(".")
+
+
+def icon_svg():
+    """The scalable master: the same layers, in a 32-unit view box."""
+    def hex_colour(index):
+        return "#%02x%02x%02x" % ICON_PALETTE[index]
+
+    def points_attr(points):
+        return " ".join(_fmt(x) + "," + _fmt(y) for x, y in points)
+
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             '<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 32 32">',
+             '  <title>Quendril</title>']
+    cx, cy, r, a0, a1 = WEDGE
+    for kind, points, colours in icon_shapes():
+        if kind == "wedge":
+            (sx, sy), (ex, ey) = points[1], points[-1]
+            lines.append('  <path fill="%s" d="M%s,%s L%s,%s A%s,%s 0 0 0 %s,%s Z"/>'
+                         % (hex_colour(colours[0]), _fmt(cx), _fmt(cy), _fmt(sx), _fmt(sy),
+                            _fmt(r), _fmt(r), _fmt(ex), _fmt(ey)))
+        elif kind == "rim":
+            lines.append('  <polygon fill="%s" points="%s"/>'
+                         % (hex_colour(colours[1]), points_attr(points)))
+            lines.append('  <polygon fill="%s" points="%s"/>'
+                         % (hex_colour(colours[0]), points_attr(inset_convex(points, 1.0))))
+        else:
+            lines.append('  <polygon fill="%s" points="%s"/>'
+                         % (hex_colour(colours[0]), points_attr(points)))
+    lines.append("</svg>")
+    return "\n".join(lines) + "\n"
+
+
+def render_icon(size, samples=8):
+    """The layers drawn at size x size pixels: each pixel row is cut into samples scan lines, and
+    each scan line adds the exact horizontal overlap of the polygon's inside with every pixel, so
+    edges come out smooth and the picture keeps its shapes at every size. Returns RGBA rows."""
+    scale = size / 32.0
+    rgba = [[[0.0, 0.0, 0.0, 0.0] for _ in range(size)] for _ in range(size)]
+    for points, colour in icon_layers():
+        poly = [(x * scale, y * scale) for x, y in points]
+        cover = [[0.0] * size for _ in range(size)]
+        n = len(poly)
+        for y in range(size):
+            for s in range(samples):
+                sy = y + (s + 0.5) / samples
+                xs = []
+                for i in range(n):
+                    (x1, y1), (x2, y2) = poly[i], poly[(i + 1) % n]
+                    if (y1 > sy) != (y2 > sy):
+                        xs.append(x1 + (sy - y1) * (x2 - x1) / (y2 - y1))
+                xs.sort()
+                for a, b in zip(xs[0::2], xs[1::2]):
+                    a, b = max(a, 0.0), min(b, float(size))
+                    for x in range(max(int(a), 0), min(int(b) + 1, size)):
+                        overlap = min(b, x + 1) - max(a, x)
+                        if overlap > 0:
+                            cover[y][x] += overlap / samples
+        red, green, blue = ICON_PALETTE[colour]
+        for y in range(size):
+            for x in range(size):
+                alpha = min(cover[y][x], 1.0)
+                if alpha <= 0:
+                    continue
+                px = rgba[y][x]
+                out_a = alpha + px[3] * (1 - alpha)
+                for c, v in enumerate((red, green, blue)):
+                    px[c] = (v * alpha + px[c] * px[3] * (1 - alpha)) / out_a
+                px[3] = out_a
+    return [[tuple(int(round(v)) for v in px[:3]) + (int(round(px[3] * 255)),) for px in row]
+            for row in rgba]
+
+
+def write_rgba_png(path, width, height, pixels):
+    """Writes a 32-bit PNG with straight (not premultiplied) alpha."""
+    rows = b""
+    for y in range(height):
+        rows += b"\x00" + b"".join(bytes(pixels[y][x]) for x in range(width))
+    data = (b"\x89PNG\r\n\x1a\n"
+            + _chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+            + _chunk(b"IDAT", zlib.compress(rows, 9))
+            + _chunk(b"IEND", b""))
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+# The sizes the desktop's icon theme asks for; the program also takes them as its window icon.
+ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
+
+
+def write_desktop_icons():
+    root = os.path.join(HERE, "hicolor")
+    folder = os.path.join(root, "scalable", "apps")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "quendril.svg"), "w") as f:
+        f.write(icon_svg())
+    for size in ICON_SIZES:
+        folder = os.path.join(root, "%dx%d" % (size, size), "apps")
+        os.makedirs(folder, exist_ok=True)
+        write_rgba_png(os.path.join(folder, "quendril.png"), size, size, render_icon(size))
+
+
 def main():
     icon = make_icon()
     write_indexed_png(os.path.join(HERE, "icon.png"), 32, 32, ICON_PALETTE, icon, GROUND)
     logo = make_logo()
     write_rgb_png(os.path.join(HERE, "logo.png"), 79, 19, logo, LOGO_GROUND)
+    write_desktop_icons()
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@ packages=(
   fonts-liberation fonts-wine
   xvfb xauth xdotool imagemagick
   clang-14 libclang-rt-14-dev
+  dpkg-dev file appstream desktop-file-utils lintian
 )
 
 missing=()
@@ -19,9 +20,27 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
 sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo > /dev/null; then
+    # Nothing here can install packages: name the one command root must run, then stop.
+    command="apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
+    cat >&2 <<MESSAGE
+Quendril needs Debian packages that are not installed yet:
+  ${missing[*]}
+Installing them needs root, and this user is not root and has no sudo. Ask root to run, once:
+
+  $command
+
+(for example with root's password: su -c '$command')
+Then run this command again.
+MESSAGE
+    exit 1
+  fi
+  sudo="sudo"
+fi
+
+echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
 $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
