@@ -8,6 +8,7 @@ FUZZ_TARGET ?= entry
 JOBS ?= $(shell nproc)
 
 .PHONY: all deps build run test test-fast test-asan bench screenshot fuzz fuzz-smoke fuzz-build clean
+.PHONY: package package-check
 
 all: build
 
@@ -57,6 +58,15 @@ fuzz: fuzz-build
 test: test-fast
 	@$(MAKE) --no-print-directory test-asan
 	@$(MAKE) --no-print-directory fuzz-smoke
+	@$(MAKE) --no-print-directory package-check
+
+# The Debian package, quendril_VERSION_ARCH.deb in $(BUILD), built by CPack from the install rules.
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+# The package's files, menu entry, metainfo and dependencies, and lintian.
+package-check: package
+	scripts/check-package.sh $(BUILD)
 
 bench: build
 	$(BUILD)/bench/quendril_bench
