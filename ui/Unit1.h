@@ -83,7 +83,12 @@ class TForm1 : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // Gives the window its font, colour and the look it keeps while disabled.
+  void SetWindowLook();
+  // Builds every control in its place; the focus starts in Edit1.
   void BuildControls();
+  // Binds each control's events to the handlers below.
+  void WireHandlers();
   bool PreviewKeyPress(QWidget* receiver, const QKeyEvent& key);
   // The command button whose accelerator letter is letter (either case), or none.
   QPushButton* AcceleratorButton(QChar letter) const;

@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QStringList>
 
+#include "qtext.h"
+
 namespace {
 
 // Debian's fonts-wine keeps its free re-creation of the old dialog font here, outside the paths
@@ -73,7 +75,7 @@ QFont MakeFont(std::string_view family, int pixelHeight, bool bold) {
     font.setFamilies({SansSerifFamily(pixelHeight), QString::fromLatin1(kSansSerifFallback)});
     font.setStyleHint(QFont::SansSerif);
   } else {
-    font.setFamily(QString::fromUtf8(family.data(), static_cast<qsizetype>(family.size())));
+    font.setFamily(FromUtf8(family));
   }
   font.setPixelSize(pixelHeight);
   font.setBold(bold);

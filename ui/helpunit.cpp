@@ -11,15 +11,12 @@
 
 #include "fonts.h"
 #include "palette.h"
+#include "qtext.h"
 #include "settings.h"
 
 Thelpform* helpform = nullptr;
 
 namespace {
-
-QString FromView(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The character a key press types, as the key preview sees it: Escape is 27 even where the
 // window system sends no text with it; keys that type nothing give 0.
@@ -48,10 +45,10 @@ QStringList Thelpform::HelpLines() {
       QStringLiteral("Druk op <ENTER> om het volgende getal in te voeren."),
       QString(),
       QString(),
-      FromView(kProjectName),
+      FromUtf8(kProjectName),
       QString(),
-      FromView(kProjectEmail),
-      FromView(kProjectWebAddress),
+      FromUtf8(kProjectEmail),
+      FromUtf8(kProjectWebAddress),
       QString(),
       QString(),
   };

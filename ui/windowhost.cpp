@@ -3,19 +3,13 @@
 
 #include <QCoreApplication>
 
-namespace {
-
-QString Utf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
+#include "qtext.h"
 
 TWindowHost::TWindowHost(QLabel& status, TGroupBox& resultFrame, QLabel& result)
     : status_(status), resultFrame_(resultFrame), result_(result) {}
 
 void TWindowHost::SetStatus(std::string_view text) {
-  const QString t = Utf8(text);
+  const QString t = FromUtf8(text);
   if (t != status_.text()) status_.setText(t);
 }
 
@@ -30,11 +24,11 @@ void TWindowHost::ProcessMessages() {
 }
 
 void TWindowHost::SetGcdCaption(std::string_view text) {
-  const QString t = Utf8(text);
+  const QString t = FromUtf8(text);
   if (t != resultFrame_.title()) resultFrame_.setTitle(t);
 }
 
 void TWindowHost::SetGcdResult(std::string_view text) {
-  const QString t = Utf8(text);
+  const QString t = FromUtf8(text);
   if (t != result_.text()) result_.setText(t);
 }

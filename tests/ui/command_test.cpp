@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include "qtext.h"
 #include "settings.h"
 #include "window_fixture.h"
 
@@ -32,10 +33,6 @@ void StopBy(TStopBy how) {
 }
 
 void PressStop() { Form1->BitBtn2->click(); }
-
-QString FromView(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 }  // namespace
 
@@ -379,7 +376,7 @@ void CommandTest::closeWhenIdle() {
 }
 
 void CommandTest::logoOpensTheWebAddress() {
-  const QUrl address(FromView(kProjectWebAddress));
+  const QUrl address(FromUtf8(kProjectWebAddress));
   QTest::mouseClick(Form1->Image1, Qt::LeftButton);
   QCOMPARE(openedUrls, QList<QUrl>{address});
   // A press on the logo released elsewhere is no click.

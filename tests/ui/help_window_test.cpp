@@ -13,13 +13,10 @@
 #include "fonts.h"
 #include "helpunit.h"
 #include "palette.h"
+#include "qtext.h"
 #include "settings.h"
 
 namespace {
-
-QString FromView(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // How the help window is sent away.
 enum class THideBy { Escape, CloseButton };
@@ -113,10 +110,10 @@ void HelpWindowTest::memoHoldsTheTextLineByLine() {
       "Druk op <ENTER> om het volgende getal in te voeren.",
       "",
       "",
-      FromView(kProjectName),
+      FromUtf8(kProjectName),
       "",
-      FromView(kProjectEmail),
-      FromView(kProjectWebAddress),
+      FromUtf8(kProjectEmail),
+      FromUtf8(kProjectWebAddress),
       "",
       "",
   };
@@ -127,8 +124,8 @@ void HelpWindowTest::memoHoldsTheTextLineByLine() {
              qPrintable(QStringLiteral("line %1: '%2'").arg(i + 1).arg(expected[i])));
   }
   // The credits are real addresses, not left empty by a build that forgot to set them.
-  QVERIFY(FromView(kProjectEmail).contains('@'));
-  QVERIFY(FromView(kProjectWebAddress).startsWith("https://"));
+  QVERIFY(FromUtf8(kProjectEmail).contains('@'));
+  QVERIFY(FromUtf8(kProjectWebAddress).startsWith("https://"));
 }
 
 void HelpWindowTest::memoIsReadOnly() {

@@ -1,0 +1,85 @@
+// The main window's commands: where the buttons drive the engine.
+#include "Unit1.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QUrl>
+
+#include "application.h"
+#include "convert.h"
+#include "factorize.h"
+#include "gcd.h"
+#include "helpunit.h"
+#include "paintfactors.h"
+#include "qtext.h"
+#include "rows.h"
+#include "settings.h"
+
+void TForm1::BitBtn3Click() {
+  if (Busy == 1) return;
+  Busy = 1;
+  try {
+    for (std::uint8_t row = 1; row <= kRowCount; ++row) {
+      Factorize(row);
+      PaintFactors(row);
+    }
+    ComputeGcd();
+  } catch (const TConversionError& error) {
+    // A text the conversion rejects (only a paste can make one) ends the command at its row. No
+    // error may leave a Qt handler, so the box the event loop would show comes up here, with
+    // the command already over.
+    Busy = 0;
+    ShowErrorBox(FromUtf8(error.what()));
+  }
+  Busy = 0;
+  if (closeRequested_) {
+    closeRequested_ = false;
+    close();
+  }
+}
+
+void TForm1::BitBtn2Click() {
+  if (Running == 1) {
+    // Arrived through the factoriser's pump: it gives up the row when the pump returns.
+    Running = 0;
+    return;
+  }
+  for (std::uint8_t row = 1; row <= kRowCount; ++row) {
+    ClearRow(row);
+    Rows[row].Edit->SetText("");
+  }
+  host_->SetStatus("supply numbers");
+  host_->SetGcdResult("");
+  Edit1->setFocus(Qt::TabFocusReason);
+}
+
+void TForm1::SpeedButton1Click() { ClearRow(1); }
+void TForm1::SpeedButton2Click() { ClearRow(2); }
+void TForm1::SpeedButton3Click() { ClearRow(3); }
+void TForm1::SpeedButton4Click() { ClearRow(4); }
+
+void TForm1::BitBtn4Click() {
+  if (Busy == 0 && helpform != nullptr) helpform->show();
+}
+
+void TForm1::Image1Click() {
+  // The address is the program's own setting, never anything typed; the outcome is not looked at.
+  QDesktopServices::openUrl(QUrl(FromUtf8(kProjectWebAddress)));
+}
+
+void TForm1::PaintBox1Paint() { PaintFactors(1); }
+void TForm1::PaintBox2Paint() { PaintFactors(2); }
+void TForm1::PaintBox3Paint() { PaintFactors(3); }
+void TForm1::PaintBox4Paint() { PaintFactors(4); }
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (Busy == 1) {
+    // The factor command is running inside a pump: the window stays and works until it returns.
+    event->ignore();
+    closeRequested_ = true;
+    return;
+  }
+  // Closing the main window ends the program, even should the help window be up.
+  if (helpform != nullptr) helpform->hide();
+  event->accept();
+}
