@@ -5,6 +5,8 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "accessibility.h"
+#include "copymenus.h"
 #include "rows.h"
 
 TForm1* Form1 = nullptr;
@@ -19,6 +21,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   WireHandlers();
   host_ = std::make_unique<TWindowHost>(*msgText, *GroupBox2, *StaticText1);
   FormCreate();
+  MakeAccessible(*this);
+  AddCopyMenus(*this);
 
   // Centred on the whole desktop by the outer size, never off its top or left edge.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -1,6 +1,7 @@
 // Paints the captioned frame: the etched edge first, then the caption over its top line.
 #include "groupbox.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -22,6 +23,9 @@ void TGroupBox::setTitle(const QString& title) {
   if (title == title_) return;
   title_ = title;
   update();
+  // The frame's accessible name is its caption.
+  QAccessibleEvent event(this, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&event);
 }
 
 void TGroupBox::paintEvent(QPaintEvent*) {

@@ -9,6 +9,7 @@
 #include <QShowEvent>
 #include <QWindow>
 
+#include "accessibility.h"
 #include "fonts.h"
 #include "palette.h"
 #include "qtext.h"
@@ -91,6 +92,7 @@ Thelpform::Thelpform(QWidget* mainWindow)
   Memo1->setPlainText(HelpLines().join(QLatin1Char('\n')));
   Memo1->installEventFilter(this);
   setFocusProxy(Memo1);
+  MakeAccessible(*this);
 }
 
 void Thelpform::FormShow() {

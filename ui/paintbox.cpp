@@ -25,6 +25,7 @@ void TPaintBox::changeEvent(QEvent* event) {
 void TPaintBox::Blank() {
   FitSurface();
   canvas_.FillRect(QRect(0, 0, Width(), Height()));
+  if (OnDrawn) OnDrawn();
 }
 
 void TPaintBox::FitSurface() {
@@ -54,4 +55,5 @@ void TPaintBox::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.setClipRegion(event->region());
   painter.drawImage(QPoint(0, 0), surface_);
+  if (OnDrawn && !presenting_) OnDrawn();
 }

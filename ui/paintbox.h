@@ -19,6 +19,8 @@ class TPaintBox : public QWidget, public TFactorStrip {
 
   // Called on every repaint; draws the whole box on Canvas().
   std::function<void()> OnPaint;
+  // Called after every repaint and every blanking, once what the box shows may have changed.
+  std::function<void()> OnDrawn;
 
   TCanvas& Canvas() { return canvas_; }
   int Width() const { return width(); }

@@ -1,0 +1,335 @@
+// What assistive technology reads of the windows through Qt's accessibility interface, and the
+// "Kopieer" menus of the strips and the result field. The change events need a listening screen
+// reader, which the offscreen display never has: the real-display check hears them.
+#include <QAccessible>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <utility>
+#include <vector>
+
+#include "copymenus.h"
+#include "factortext.h"
+#include "window_fixture.h"
+
+namespace {
+
+QAccessibleInterface* Accessible(const QString& objectName) {
+  QObject* object = Form1->findChild<QObject*>(objectName);
+  if (object == nullptr) return nullptr;
+  return QAccessible::queryAccessibleInterface(object);
+}
+
+QString NameOf(const QString& objectName) {
+  QAccessibleInterface* iface = Accessible(objectName);
+  return iface ? iface->text(QAccessible::Name) : QStringLiteral("<no interface>");
+}
+
+// Types the worked example into rows A, B and D and runs the factor command.
+void RunWorkedExample() {
+  EditOf(1)->setText(QStringLiteral("360"));
+  EditOf(2)->setText(QStringLiteral("84"));
+  EditOf(4)->setText(QStringLiteral("1260"));
+  Form1->BitBtn3->click();
+}
+
+// Right-clicks widget, as the window system would ask for its menu, and returns the menu that
+// came up, or none.
+QMenu* OpenContextMenu(QWidget* widget) {
+  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), widget->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(widget, &event);
+  return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+QAction* CopyAction(QMenu* menu) {
+  if (menu == nullptr) return nullptr;
+  for (QAction* action : menu->actions())
+    if (action->text() == QStringLiteral("Kopieer")) return action;
+  return nullptr;
+}
+
+// Opens widget's menu, chooses "Kopieer" and returns what the clipboard then holds.
+QString CopyFrom(QWidget* widget) {
+  QGuiApplication::clipboard()->setText(QStringLiteral("<untouched>"));
+  QMenu* menu = OpenContextMenu(widget);
+  QAction* copy = CopyAction(menu);
+  if (copy == nullptr) return QStringLiteral("<no Kopieer>");
+  copy->trigger();
+  menu->close();
+  return QGuiApplication::clipboard()->text();
+}
+
+// Puts a factor table into row 1 by hand: (factor, exponent) pairs from slot 1.
+void SetTable(const std::vector<std::pair<std::int64_t, int>>& table) {
+  ClearFactors(1);
+  int slot = 1;
+  for (const auto& [factor, exponent] : table) {
+    Rows[1].Factor[slot] = factor;
+    Rows[1].Exponent[slot] = static_cast<std::uint8_t>(exponent);
+    ++slot;
+  }
+}
+
+}  // namespace
+
+using TSlots = std::vector<std::pair<std::int64_t, int>>;
+Q_DECLARE_METATYPE(TSlots)
+Q_DECLARE_METATYPE(QAccessible::Role)
+
+class AccessibilityTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void namesAndRoles_data();
+  void namesAndRoles();
+  void afterTheWorkedExample_data();
+  void afterTheWorkedExample();
+  void namesFollowResetsAndClearing();
+  void statusDuringRunIsRead();
+  void resultFrameNameFollowsItsCaption();
+  void logoIsALinkThatOpens();
+  void helpTextReadsAsADocument();
+  void factorisationTexts_data();
+  void factorisationTexts();
+  void copyFromStrips_data();
+  void copyFromStrips();
+  void copyFromResult();
+  void nothingToCopyGreysTheEntry();
+  void copyMenuLeavesFocusAndKeys();
+};
+
+void AccessibilityTest::init() {
+  OpenWindows();
+}
+
+void AccessibilityTest::cleanup() {
+  if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  CloseWindows();
+}
+
+void AccessibilityTest::namesAndRoles_data() {
+  QTest::addColumn<QString>("object");
+  QTest::addColumn<QAccessible::Role>("role");
+  QTest::addColumn<QString>("name");
+  // Frames speak as groupings named by their captions.
+  QTest::newRow("numbers frame") << "GroupBox1" << QAccessible::Grouping << "getallen";
+  QTest::newRow("result frame") << "GroupBox2" << QAccessible::Grouping << "ggd";
+  QTest::newRow("buttons frame") << "GroupBox3" << QAccessible::Grouping << "knoppen";
+  // Entry fields by the number they take.
+  QTest::newRow("entry A") << "Edit1" << QAccessible::EditableText << "getal A";
+  QTest::newRow("entry B") << "Edit2" << QAccessible::EditableText << "getal B";
+  QTest::newRow("entry C") << "Edit3" << QAccessible::EditableText << "getal C";
+  QTest::newRow("entry D") << "Edit4" << QAccessible::EditableText << "getal D";
+  // The reset buttons by what they do, the commands by their captions without the "&".
+  QTest::newRow("reset A") << "SpeedButton1" << QAccessible::Button << "wis rij A";
+  QTest::newRow("reset B") << "SpeedButton2" << QAccessible::Button << "wis rij B";
+  QTest::newRow("reset C") << "SpeedButton3" << QAccessible::Button << "wis rij C";
+  QTest::newRow("reset D") << "SpeedButton4" << QAccessible::Button << "wis rij D";
+  QTest::newRow("stop") << "BitBtn2" << QAccessible::Button << "stop";
+  QTest::newRow("fact/ggd") << "BitBtn3" << QAccessible::Button << "fact/ggd";
+  QTest::newRow("help") << "BitBtn4" << QAccessible::Button << "help";
+  // Blank strips and result are text with nothing in it yet; the status line reads its text.
+  QTest::newRow("blank strip A") << "PaintBox1" << QAccessible::StaticText << "";
+  QTest::newRow("blank result") << "StaticText1" << QAccessible::StaticText << "";
+  QTest::newRow("status line") << "msgText" << QAccessible::StaticText << "voer getallen in";
+  QTest::newRow("logo") << "Image1" << QAccessible::Link << "Quendril website";
+}
+
+void AccessibilityTest::namesAndRoles() {
+  QFETCH(QString, object);
+  QFETCH(QAccessible::Role, role);
+  QFETCH(QString, name);
+  QAccessibleInterface* iface = Accessible(object);
+  QVERIFY(iface != nullptr);
+  QCOMPARE(iface->role(), role);
+  QCOMPARE(iface->text(QAccessible::Name), name);
+}
+
+void AccessibilityTest::afterTheWorkedExample_data() {
+  QTest::addColumn<QString>("object");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("description");
+  QTest::newRow("strip A") << "PaintBox1" << QString::fromUtf8("2^3 · 3^2 · 5")
+                           << "ontbinding van rij A: 2 tot de macht 3, maal 3 tot de macht 2, maal 5";
+  QTest::newRow("strip B") << "PaintBox2" << QString::fromUtf8("2^2 · 3 · 7")
+                           << "ontbinding van rij B: 2 tot de macht 2, maal 3, maal 7";
+  QTest::newRow("strip C, left empty") << "PaintBox3" << "" << "ontbinding van rij C: leeg";
+  QTest::newRow("strip D") << "PaintBox4" << QString::fromUtf8("2^2 · 3^2 · 5 · 7")
+                           << "ontbinding van rij D: 2 tot de macht 2, maal 3 tot de macht 2, maal 5, maal 7";
+  QTest::newRow("result frame") << "GroupBox2" << "gcd(A,B,D)" << "";
+  QTest::newRow("result") << "StaticText1" << "12" << "grootste gemene deler";
+  QTest::newRow("status line") << "msgText" << "OK" << "statusregel";
+}
+
+void AccessibilityTest::afterTheWorkedExample() {
+  QFETCH(QString, object);
+  QFETCH(QString, name);
+  QFETCH(QString, description);
+  RunWorkedExample();
+  QAccessibleInterface* iface = Accessible(object);
+  QVERIFY(iface != nullptr);
+  QCOMPARE(iface->text(QAccessible::Name), name);
+  QCOMPARE(iface->text(QAccessible::Description), description);
+}
+
+void AccessibilityTest::namesFollowResetsAndClearing() {
+  RunWorkedExample();
+  // Resetting a row blanks its strip and so its name; the other strips keep theirs.
+  QTest::mouseClick(Form1->SpeedButton1, Qt::LeftButton);
+  QCOMPARE(NameOf("PaintBox1"), QString());
+  QCOMPARE(NameOf("PaintBox2"), QString::fromUtf8("2^2 · 3 · 7"));
+  // Clearing everything empties the strips, the result and the status line's old text.
+  Form1->BitBtn2->click();
+  QCOMPARE(NameOf("PaintBox2"), QString());
+  QCOMPARE(NameOf("StaticText1"), QString());
+  QCOMPARE(NameOf("msgText"), QStringLiteral("supply numbers"));
+}
+
+void AccessibilityTest::statusDuringRunIsRead() {
+  EditOf(1)->setText(QString::fromLatin1(kLongPrime));
+  QString statusDuringRun;
+  DuringRun([&] {
+    statusDuringRun = NameOf("msgText");
+    Form1->BitBtn2->click();
+  });
+  Form1->BitBtn3->click();
+  QCOMPARE(statusDuringRun, QStringLiteral("processing  A ......"));
+  QCOMPARE(NameOf("msgText"), QStringLiteral("process interrupted"));
+  QCOMPARE(NameOf("PaintBox1"), QString());
+}
+
+void AccessibilityTest::resultFrameNameFollowsItsCaption() {
+  EditOf(2)->setText(QStringLiteral("84"));
+  EditOf(3)->setText(QStringLiteral("90"));
+  Form1->BitBtn3->click();
+  QCOMPARE(NameOf("GroupBox2"), QStringLiteral("gcd(B,C)"));
+  EditOf(1)->setText(QStringLiteral("360"));
+  Form1->BitBtn3->click();
+  QCOMPARE(NameOf("GroupBox2"), QStringLiteral("gcd(A,B,C)"));
+  // Clearing everything keeps the caption, and so the name.
+  Form1->BitBtn2->click();
+  QCOMPARE(NameOf("GroupBox2"), QStringLiteral("gcd(A,B,C)"));
+}
+
+void AccessibilityTest::logoIsALinkThatOpens() {
+  QAccessibleInterface* iface = Accessible(QStringLiteral("Image1"));
+  QVERIFY(iface != nullptr);
+  QAccessibleActionInterface* actions = iface->actionInterface();
+  QVERIFY(actions != nullptr);
+  QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+  int clicks = 0;
+  Form1->Image1->OnClick = [&clicks] { ++clicks; };
+  actions->doAction(QAccessibleActionInterface::pressAction());
+  QCOMPARE(clicks, 1);
+  QVERIFY(!iface->text(QAccessible::Description).isEmpty());
+}
+
+void AccessibilityTest::helpTextReadsAsADocument() {
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(helpform->Memo1);
+  QVERIFY(iface != nullptr);
+  QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Help / Info"));
+  QVERIFY(iface->state().readOnly);
+  QAccessibleTextInterface* text = iface->textInterface();
+  QVERIFY(text != nullptr);
+  const QString whole = text->text(0, text->characterCount());
+  QCOMPARE(whole, Thelpform::HelpLines().join(QLatin1Char('\n')));
+  // Read line by line, as a screen reader moves through a document.
+  int start = -1;
+  int end = -1;
+  const QString third = text->textAtOffset(whole.indexOf(QStringLiteral("(Priem)")),
+                                           QAccessible::LineBoundary, &start, &end);
+  QCOMPARE(third.trimmed(), QStringLiteral("(Priem) factoren zijn de bouwstenen van getallen."));
+}
+
+void AccessibilityTest::factorisationTexts_data() {
+  QTest::addColumn<TSlots>("table");
+  QTest::addColumn<QString>("shown");
+  QTest::addColumn<QString>("copied");
+  QTest::addColumn<QString>("spoken");
+  QTest::newRow("blank") << TSlots{} << "" << "" << "";
+  QTest::newRow("a prime: no dot, no exponent")
+      << TSlots{{999999999999999989, 1}} << "999999999999999989"
+      << "999999999999999989 = 999999999999999989" << "999999999999999989";
+  QTest::newRow("2^59") << TSlots{{2, 59}} << "2^59" << "576460752303423488 = 2^59"
+                        << "2 tot de macht 59";
+  QTest::newRow("360") << TSlots{{2, 3}, {3, 2}, {5, 1}} << QString::fromUtf8("2^3 · 3^2 · 5")
+                       << "360 = 2^3 * 3^2 * 5" << "2 tot de macht 3, maal 3 tot de macht 2, maal 5";
+  QTest::newRow("the first fifteen primes")
+      << TSlots{{2, 1}, {3, 1}, {5, 1}, {7, 1}, {11, 1}, {13, 1}, {17, 1}, {19, 1}, {23, 1},
+                {29, 1}, {31, 1}, {37, 1}, {41, 1}, {43, 1}, {47, 1}}
+      << QString::fromUtf8("2 · 3 · 5 · 7 · 11 · 13 · 17 · 19 · 23 · 29 · 31 · 37 · 41 · 43 · 47")
+      << "614889782588491410 = 2 * 3 * 5 * 7 * 11 * 13 * 17 * 19 * 23 * 29 * 31 * 37 * 41 * 43 * 47"
+      << "2, maal 3, maal 5, maal 7, maal 11, maal 13, maal 17, maal 19, maal 23, maal 29, maal 31, "
+         "maal 37, maal 41, maal 43, maal 47";
+  QTest::newRow("two 9-digit primes")
+      << TSlots{{999999929, 1}, {999999937, 1}} << QString::fromUtf8("999999929 · 999999937")
+      << "999999866000004473 = 999999929 * 999999937" << "999999929, maal 999999937";
+}
+
+void AccessibilityTest::factorisationTexts() {
+  QFETCH(TSlots, table);
+  QFETCH(QString, shown);
+  QFETCH(QString, copied);
+  QFETCH(QString, spoken);
+  SetTable(table);
+  QCOMPARE(FactorisationText(1, TFactorText::Shown), shown);
+  QCOMPARE(FactorisationCopyText(1), copied);
+  QCOMPARE(FactorisationText(1, TFactorText::Spoken), spoken);
+  // The strip's accessible name is the text it shows.
+  QCOMPARE(NameOf("PaintBox1"), shown);
+}
+
+void AccessibilityTest::copyFromStrips_data() {
+  QTest::addColumn<int>("row");
+  QTest::addColumn<QString>("copied");
+  QTest::newRow("A") << 1 << "360 = 2^3 * 3^2 * 5";
+  QTest::newRow("B") << 2 << "84 = 2^2 * 3 * 7";
+  QTest::newRow("D") << 4 << "1260 = 2^2 * 3^2 * 5 * 7";
+}
+
+void AccessibilityTest::copyFromStrips() {
+  QFETCH(int, row);
+  QFETCH(QString, copied);
+  RunWorkedExample();
+  QCOMPARE(CopyFrom(StripOf(row)), copied);
+}
+
+void AccessibilityTest::copyFromResult() {
+  RunWorkedExample();
+  QCOMPARE(CopyFrom(Form1->StaticText1), QStringLiteral("gcd(A,B,D) = 12"));
+  QCOMPARE(GcdCopyText(*Form1), QStringLiteral("gcd(A,B,D) = 12"));
+}
+
+void AccessibilityTest::nothingToCopyGreysTheEntry() {
+  QMenu* menu = OpenContextMenu(StripOf(3));
+  QAction* copy = CopyAction(menu);
+  QVERIFY(copy != nullptr);
+  QVERIFY(!copy->isEnabled());
+  menu->close();
+  menu = OpenContextMenu(Form1->StaticText1);
+  copy = CopyAction(menu);
+  QVERIFY(copy != nullptr);
+  QVERIFY(!copy->isEnabled());
+  menu->close();
+}
+
+void AccessibilityTest::copyMenuLeavesFocusAndKeys() {
+  RunWorkedExample();
+  EditOf(2)->setFocus(Qt::TabFocusReason);
+  QCOMPARE(CopyFrom(StripOf(1)), QStringLiteral("360 = 2^3 * 3^2 * 5"));
+  QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(EditOf(2)));
+  // The key preview still holds: a letter is withheld, a digit goes in, Enter moves on.
+  EditOf(2)->clear();
+  QTest::keyClicks(EditOf(2), QStringLiteral("x7"));
+  QCOMPARE(EditOf(2)->text(), QStringLiteral("7"));
+  QTest::keyClick(EditOf(2), Qt::Key_Return);
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(EditOf(3)));
+}
+
+QUENDRIL_UI_TEST_MAIN(AccessibilityTest)
+#include "accessibility_test.moc"

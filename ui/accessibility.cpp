@@ -1,0 +1,148 @@
+// Accessible interfaces for the program's own widgets, and the names of the standard ones.
+#include "accessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QPlainTextEdit>
+#include <memory>
+
+#include "Unit1.h"
+#include "factortext.h"
+#include "helpunit.h"
+#include "qtext.h"
+#include "rows.h"
+#include "settings.h"
+
+namespace {
+
+// The row (1 to 4) whose strip widget is, or 0 before the rows are bound.
+std::uint8_t RowOfStrip(const QWidget* widget) {
+  const auto* strip = dynamic_cast<const TFactorStrip*>(widget);
+  for (std::uint8_t row = 1; row <= kRowCount; ++row)
+    if (strip != nullptr && Rows[row].PaintBox == strip) return row;
+  return 0;
+}
+
+// The description a speech synthesiser reads for a strip: its row and the factorisation in words.
+QString StripDescription(std::uint8_t row) {
+  const QString spoken = FactorisationText(row, TFactorText::Spoken);
+  return QStringLiteral("ontbinding van rij ") + QLatin1Char(RowLetter(row)) +
+         QStringLiteral(": ") + (spoken.isEmpty() ? QStringLiteral("leeg") : spoken);
+}
+
+// A frame: a grouping named by its caption, whatever the caption is at the time.
+class TGroupBoxAccessible : public QAccessibleWidget {
+ public:
+  explicit TGroupBoxAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Grouping) {}
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) return static_cast<const TGroupBox*>(widget())->title();
+    return QAccessibleWidget::text(t);
+  }
+};
+
+// A factor strip: static text whose name is the factorisation it shows ("2^3 · 3^2 · 5") and
+// whose description reads it out in words.
+class TStripAccessible : public QAccessibleWidget {
+ public:
+  explicit TStripAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::StaticText) {}
+
+  QString text(QAccessible::Text t) const override {
+    const std::uint8_t row = RowOfStrip(widget());
+    if (row == 0) return QAccessibleWidget::text(t);
+    if (t == QAccessible::Name) return FactorisationText(row, TFactorText::Shown);
+    if (t == QAccessible::Description) return StripDescription(row);
+    return QAccessibleWidget::text(t);
+  }
+};
+
+// The logo: a link to the project's web site, followed by its press action.
+class TLinkAccessible : public QAccessibleWidget {
+ public:
+  explicit TLinkAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Link) {}
+
+  QStringList actionNames() const override { return {pressAction()}; }
+
+  void doAction(const QString& name) override {
+    auto* image = static_cast<TImage*>(widget());
+    if (name == pressAction() && image->OnClick) image->OnClick();
+  }
+
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
+QAccessibleInterface* ProgramWidgetAccessible(const QString& className, QObject* object) {
+  auto* widget = qobject_cast<QWidget*>(object);
+  if (widget == nullptr) return nullptr;
+  if (className == QLatin1String("TGroupBox")) return new TGroupBoxAccessible(widget);
+  if (className == QLatin1String("TPaintBox")) return new TStripAccessible(widget);
+  if (className == QLatin1String("TImage")) return new TLinkAccessible(widget);
+  return nullptr;
+}
+
+void InstallFactory() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  QAccessible::installFactory(&ProgramWidgetAccessible);
+}
+
+// Tells assistive technology that what the strip shows may have changed; the name and the
+// description are read afresh from the table, so only a real change is announced.
+void AnnounceStripChanges(TPaintBox* strip) {
+  auto shown = std::make_shared<QString>();
+  strip->OnDrawn = [strip, shown] {
+    const std::uint8_t row = RowOfStrip(strip);
+    if (row == 0) return;
+    const QString now = FactorisationText(row, TFactorText::Shown);
+    if (now == *shown) return;
+    *shown = now;
+    QAccessibleEvent name(strip, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&name);
+    QAccessibleEvent description(strip, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&description);
+  };
+}
+
+// Makes sure w speaks through the interfaces above: a change event sent while w was being built,
+// before the factory was installed, may have left Qt's plain interface in its cache.
+void DropPlainInterface(QWidget* w) {
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+  if (iface == nullptr || dynamic_cast<TGroupBoxAccessible*>(iface) != nullptr ||
+      dynamic_cast<TStripAccessible*>(iface) != nullptr ||
+      dynamic_cast<TLinkAccessible*>(iface) != nullptr)
+    return;
+  QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+}
+
+}  // namespace
+
+void MakeAccessible(TForm1& form) {
+  InstallFactory();
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           form.GroupBox1, form.GroupBox2, form.GroupBox3, form.PaintBox1, form.PaintBox2,
+           form.PaintBox3, form.PaintBox4, form.Image1})
+    DropPlainInterface(w);
+  TEdit* const edits[] = {form.Edit1, form.Edit2, form.Edit3, form.Edit4};
+  QToolButton* const resets[] = {form.SpeedButton1, form.SpeedButton2, form.SpeedButton3,
+                                 form.SpeedButton4};
+  TPaintBox* const strips[] = {form.PaintBox1, form.PaintBox2, form.PaintBox3, form.PaintBox4};
+  for (int i = 0; i < kRowCount; ++i) {
+    const QString letter(QLatin1Char(RowLetter(static_cast<std::uint8_t>(i + 1))));
+    edits[i]->setAccessibleName(QStringLiteral("getal ") + letter);
+    edits[i]->setAccessibleDescription(QStringLiteral("een geheel getal van hoogstens 18 cijfers"));
+    resets[i]->setAccessibleName(QStringLiteral("wis rij ") + letter);
+    AnnounceStripChanges(strips[i]);
+  }
+  // The result field and the status line keep their text as their name: a label announces every
+  // change of its text as a change of its name.
+  form.StaticText1->setAccessibleDescription(QStringLiteral("grootste gemene deler"));
+  form.msgText->setAccessibleDescription(QStringLiteral("statusregel"));
+  form.Image1->setAccessibleName(QStringLiteral("Quendril website"));
+  form.Image1->setAccessibleDescription(FromUtf8(kProjectWebAddress));
+}
+
+void MakeAccessible(Thelpform& help) {
+  help.Memo1->setAccessibleName(QStringLiteral("Help / Info"));
+  help.Memo1->setAccessibleDescription(QStringLiteral("uitleg bij Quendril"));
+}

@@ -1,0 +1,52 @@
+// The copy menus of the strips and the result field.
+#include "copymenus.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <functional>
+
+#include "Unit1.h"
+#include "factortext.h"
+#include "rows.h"
+
+namespace {
+
+// Opens, at pos in widget, a menu with one entry "Kopieer" that copies what text() gives when it
+// is chosen; the entry is greyed while there is nothing to copy. The menu does not wait: a right
+// click during a run leaves the run going.
+void PopUpCopyMenu(QWidget* widget, const QPoint& pos, std::function<QString()> text) {
+  auto* menu = new QMenu(widget);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  QAction* copy = menu->addAction(QStringLiteral("Kopieer"));
+  copy->setEnabled(!text().isEmpty());
+  QObject::connect(copy, &QAction::triggered, widget, [text] {
+    const QString now = text();
+    if (!now.isEmpty()) QGuiApplication::clipboard()->setText(now);
+  });
+  menu->popup(widget->mapToGlobal(pos));
+}
+
+void AddCopyMenu(QWidget* widget, std::function<QString()> text) {
+  widget->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(widget, &QWidget::customContextMenuRequested, widget,
+                   [widget, text](const QPoint& pos) { PopUpCopyMenu(widget, pos, text); });
+}
+
+}  // namespace
+
+QString GcdCopyText(const TForm1& form) {
+  const QString value = form.StaticText1->text();
+  if (value.isEmpty()) return value;
+  return form.GroupBox2->title() + QStringLiteral(" = ") + value;
+}
+
+void AddCopyMenus(TForm1& form) {
+  TPaintBox* const strips[] = {form.PaintBox1, form.PaintBox2, form.PaintBox3, form.PaintBox4};
+  for (int i = 0; i < kRowCount; ++i) {
+    const auto row = static_cast<std::uint8_t>(i + 1);
+    AddCopyMenu(strips[i], [row] { return FactorisationCopyText(row); });
+  }
+  const TForm1* window = &form;
+  AddCopyMenu(form.StaticText1, [window] { return GcdCopyText(*window); });
+}
