@@ -10,6 +10,7 @@ packages=(
   xvfb xauth xdotool imagemagick
   clang-14 libclang-rt-14-dev
   dpkg-dev file appstream desktop-file-utils lintian
+  python3-pyatspi at-spi2-core dbus-daemon
 )
 
 missing=()

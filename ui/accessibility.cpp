@@ -80,13 +80,6 @@ QAccessibleInterface* ProgramWidgetAccessible(const QString& className, QObject*
   return nullptr;
 }
 
-void InstallFactory() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  QAccessible::installFactory(&ProgramWidgetAccessible);
-}
-
 // Tells assistive technology that what the strip shows may have changed; the name and the
 // description are read afresh from the table, so only a real change is announced.
 void AnnounceStripChanges(TPaintBox* strip) {
@@ -117,8 +110,15 @@ void DropPlainInterface(QWidget* w) {
 
 }  // namespace
 
+void InstallAccessibleFactory() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  QAccessible::installFactory(&ProgramWidgetAccessible);
+}
+
 void MakeAccessible(TForm1& form) {
-  InstallFactory();
+  InstallAccessibleFactory();
   for (QWidget* w : std::initializer_list<QWidget*>{
            form.GroupBox1, form.GroupBox2, form.GroupBox3, form.PaintBox1, form.PaintBox2,
            form.PaintBox3, form.PaintBox4, form.Image1})

@@ -4,6 +4,11 @@
 class TForm1;
 class Thelpform;
 
+// Lets the program's own widgets (frames, strips, logo) speak through the interfaces below. Call
+// before any window is built: a change event while a control is built makes Qt pick and keep an
+// interface for it.
+void InstallAccessibleFactory();
+
 // Names the main window's controls for assistive technology and makes the frames, strips and logo
 // speak as what they are: frames as groupings named by their captions (the result frame's name
 // follows its caption), strips as text holding their factorisation, the logo as a link. Call once

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QMessageBox>
 
+#include "accessibility.h"
 #include "fonts.h"
 
 void SetUpApplication() {
@@ -12,6 +13,7 @@ void SetUpApplication() {
   QApplication::setStyle(QStringLiteral("Fusion"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
   LoadFonts();
+  InstallAccessibleFactory();
 }
 
 QString TitleFromProgramPath(const QString& path) {

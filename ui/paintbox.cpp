@@ -55,5 +55,5 @@ void TPaintBox::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.setClipRegion(event->region());
   painter.drawImage(QPoint(0, 0), surface_);
-  if (OnDrawn && !presenting_) OnDrawn();
+  if (OnDrawn) OnDrawn();
 }

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Starts the program on its own virtual X display with an accessibility bus, and reads it as a
+# screen reader would (read_window.py).
+#
+# Usage: tests/atspi/atspi_check.sh PROGRAM
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+program=$(realpath "$1")
+
+if [ "${2:-}" = "--session" ]; then
+  # Inside the display and the D-Bus session: the accessibility bus, then the reader.
+  /usr/libexec/at-spi-bus-launcher --launch-immediately &
+  launcher=$!
+  trap 'kill "$launcher" 2> /dev/null || true' EXIT
+  sleep 1
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb
+  /usr/bin/python3 "$here/read_window.py" "$program"
+  exit
+fi
+
+exec xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- "$0" "$program" --session
