@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "accessibility.h"
+#include "application.h"
 #include "copymenus.h"
 #include "rows.h"
 
@@ -14,7 +15,7 @@ TForm1* Form1 = nullptr;
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Quendril"));
-  setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+  setWindowIcon(ProgramIcon());
   resize(kClientWidth, kClientHeight);
   SetWindowLook();
   BuildControls();

@@ -2,6 +2,7 @@
 #include "Unit1.h"
 
 #include "fonts.h"
+#include "logo.h"
 #include "palette.h"
 #include "rows.h"
 
@@ -156,6 +157,7 @@ void TForm1::BuildControls() {
 
   Image1 = Place<TImage>(this, "Image1", 416, 464, 79, 19);
   Image1->SetPicture(QPixmap(QStringLiteral(":/logo.png")));
+  Image1->DrawScaled = DrawLogo;
   Image1->setCursor(Qt::PointingHandCursor);
   Image1->setToolTip(QStringLiteral("naar website"));
 

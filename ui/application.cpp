@@ -11,9 +11,16 @@
 void SetUpApplication() {
   // One style everywhere, whatever desktop theme the machine has, so the window looks as laid out.
   QApplication::setStyle(QStringLiteral("Fusion"));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+  QApplication::setWindowIcon(ProgramIcon());
   LoadFonts();
   InstallAccessibleFactory();
+}
+
+QIcon ProgramIcon() {
+  QIcon icon(QStringLiteral(":/icon.png"));
+  for (int size : {16, 22, 24, 48, 64, 128, 256})
+    icon.addFile(QStringLiteral(":/hicolor/%1x%1/apps/quendril.png").arg(size), QSize(size, size));
+  return icon;
 }
 
 QString TitleFromProgramPath(const QString& path) {

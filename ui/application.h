@@ -1,7 +1,12 @@
 // What the windows take from the application object: the look, the title and the error box.
 #pragma once
 
+#include <QIcon>
 #include <QString>
+
+// The program's icon: the 16-colour 32-pixel picture, and the smoothed sizes from 16 to 256
+// pixels, so that a scaled screen or a large task switcher takes a sharp one.
+QIcon ProgramIcon();
 
 // Sets what every window of the program shares: the widget style, the icon and the fonts. Call
 // once, right after the application object is made and before any window is built.

@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include "accessibility.h"
+#include "application.h"
 #include "fonts.h"
 #include "palette.h"
 #include "qtext.h"
@@ -62,7 +63,7 @@ Thelpform::Thelpform(QWidget* mainWindow)
   // Not a child of the main window: disabling that window would disable this one with it.
   setObjectName(QStringLiteral("helpform"));
   setWindowTitle(QStringLiteral("Quendril : Help / Info"));
-  setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+  setWindowIcon(ProgramIcon());
   // Closing this window must never end the program, even when it is the last one on screen.
   setAttribute(Qt::WA_QuitOnClose, false);
   // Outer frame 505 x 548 at 638, 130. Like the main window, the client area leaves room for a
@@ -84,6 +85,12 @@ Thelpform::Thelpform(QWidget* mainWindow)
   memoPalette.setColor(QPalette::Base, clWindow);
   Memo1->setPalette(memoPalette);
   Memo1->setReadOnly(true);
+  // A plain one-pixel box drawn by the frame itself: the style's sunken panel lands between device
+  // pixels on a screen scaled by 1.5 and is painted over by the text area there.
+  Memo1->setFrameStyle(QFrame::Box | QFrame::Plain);
+  QPalette framePalette = Memo1->palette();
+  framePalette.setColor(QPalette::WindowText, QColor(160, 160, 160));
+  Memo1->setPalette(framePalette);
   // Read-only but still a tab stop whose text can be selected and copied from the keyboard.
   Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   Memo1->setFocusPolicy(Qt::StrongFocus);

@@ -20,6 +20,10 @@ void TImage::SetPicture(const QPixmap& picture) {
 
 void TImage::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  if (DrawScaled && devicePixelRatioF() != 1.0) {
+    DrawScaled(painter);
+    return;
+  }
   painter.drawPixmap(0, 0, picture_);
 }
 

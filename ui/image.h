@@ -1,6 +1,7 @@
 // The logo picture: drawn at its own size, one colour see-through, and clickable.
 #pragma once
 
+#include <QPainter>
 #include <QPixmap>
 #include <QWidget>
 #include <functional>
@@ -15,6 +16,9 @@ class TImage : public QWidget {
   explicit TImage(QWidget* parent);
 
   std::function<void()> OnClick;
+  // Draws the picture from shapes, in its own size's coordinates; used instead of the picture on a
+  // screen whose pixels are not the window's (a scale factor), so that it is not blown up.
+  std::function<void(QPainter&)> DrawScaled;
 
   void SetPicture(const QPixmap& picture);
   const QPixmap& Picture() const { return picture_; }

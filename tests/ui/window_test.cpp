@@ -186,8 +186,12 @@ void WindowTest::logoGroundShowsThrough() {
   const QImage logo = Form1->grab(Form1->Image1->geometry()).toImage();
   const QImage picture = Form1->Image1->Picture().toImage();
   QCOMPARE(Form1->Image1->size(), QSize(79, 19));
-  // The ground colour is not drawn: the window's colour takes its place ...
+  QCOMPARE(Form1->Image1->cursor().shape(), Qt::PointingHandCursor);
+  QCOMPARE(Form1->Image1->toolTip(), QStringLiteral("naar website"));
+  // On a scaled screen the logo is drawn from shapes instead (scale_test checks that drawing).
   const qreal ratio = logo.devicePixelRatio();
+  if (ratio != 1.0) return;
+  // The ground colour is not drawn: the window's colour takes its place ...
   auto shown = [&](int x, int y) { return logo.pixel(qFloor(x * ratio), qFloor(y * ratio)); };
   QCOMPARE(QColor(shown(0, 18)), clBtnFace);
   int ground = 0, drawn = 0;
@@ -204,8 +208,6 @@ void WindowTest::logoGroundShowsThrough() {
   // ... and the rest of the picture is drawn as it is.
   QCOMPARE(ground + drawn, picture.width() * picture.height());
   QVERIFY(drawn > 0);
-  QCOMPARE(Form1->Image1->cursor().shape(), Qt::PointingHandCursor);
-  QCOMPARE(Form1->Image1->toolTip(), QStringLiteral("naar website"));
 }
 
 void WindowTest::disabledWindowKeepsItsLook() {
