@@ -36,6 +36,7 @@
 #include "Unit1.h"
 #include "application.h"
 #include "factorize.h"
+#include "fake_host.h"
 #include "rows.h"
 #include "trial_division.h"
 
@@ -47,28 +48,6 @@ constexpr std::array<std::int64_t, kRowCount> kPrimes = {999999999999999989, 999
 
 constexpr double kPumpShareTarget = 0.03;
 constexpr double kStopLatencyTargetMs = 20.0;
-
-// The engine's view of a window that does nothing: the pump returns at once, texts go nowhere.
-class TNullEdit : public TEntryField {
- public:
-  std::string text;
-  std::string Text() const override { return text; }
-  void SetText(std::string_view t) override { text = t; }
-};
-
-class TNullStrip : public TFactorStrip {
- public:
-  void Blank() override {}
-};
-
-class TNullHost : public TEngineHost {
- public:
-  std::uint64_t pumpCalls = 0;
-  void SetStatus(std::string_view) override {}
-  void ProcessMessages() override { ++pumpCalls; }
-  void SetGcdCaption(std::string_view) override {}
-  void SetGcdResult(std::string_view) override {}
-};
 
 // The window's own host with a clock on it: everything is passed on unchanged, the time spent
 // inside the window's pump is summed, and the moment a row is given up is noted.
@@ -272,10 +251,9 @@ int main(int argc, char** argv) {
   WaitUntilShown(form);
   const std::array<TEdit*, kRowCount> edits = EditsOf(form);
 
-  TNullHost nullHost;
-  std::array<TNullEdit, kRowCount> nullEdits;
-  std::array<TNullStrip, kRowCount> nullStrips;
-  for (int r = 0; r < kRowCount; ++r) nullEdits[r].text = std::to_string(kPrimes[r]);
+  // The engine alone: rows bound to stand-ins whose pump only counts.
+  FakeWindow fakes;
+  for (int r = 1; r <= kRowCount; ++r) fakes.Edit(r).text = std::to_string(kPrimes[r - 1]);
 
   // ---- Pump share --------------------------------------------------------------------------
   QElapsedTimer clock;
@@ -291,13 +269,12 @@ int main(int argc, char** argv) {
   std::uint64_t windowPumpsHandled = 0;
   bool correct = true;
   const auto runEngine = [&] {
-    BindRows(nullHost, {&nullEdits[0], &nullEdits[1], &nullEdits[2], &nullEdits[3]},
-             {&nullStrips[0], &nullStrips[1], &nullStrips[2], &nullStrips[3]});
-    const std::uint64_t nullBefore = nullHost.pumpCalls;
+    fakes.Bind();
+    const int pumpsBefore = fakes.host.pumps;
     TimeInto(engine, [] {
       for (std::uint8_t row = 1; row <= kRowCount; ++row) Factorize(row);
     });
-    enginePumps = nullHost.pumpCalls - nullBefore;
+    enginePumps = static_cast<std::uint64_t>(fakes.host.pumps - pumpsBefore);
     correct = correct && RowsHoldThePrimes();
   };
   const auto runWindow = [&] {

@@ -1,5 +1,5 @@
-// What the fuzz targets share: the fatal check that names the input, the slow primality test and
-// the list of kernels this machine runs.
+// What the fuzz targets share: the fatal checks that name the input and the list of kernels this
+// machine runs.
 #pragma once
 
 #include <cstdint>
@@ -30,12 +30,9 @@
     if (!(cond)) Fail(#cond, input);    \
   } while (0)
 
-// Prime by the slowest honest test: no divisor from 2 up to its square root.
-inline bool IsPrimeSlow(std::int64_t p) {
-  if (p < 2) return false;
-  for (std::int64_t d = 2; d <= p / d; ++d)
-    if (p % d == 0) return false;
-  return true;
+// Fails with fault as what failed unless fault is empty (the checks of the test support answer so).
+inline void CheckNoFault(const std::string& fault, std::string_view input) {
+  if (!fault.empty()) Fail(fault.c_str(), input);
 }
 
 inline std::vector<TKernel> AvailableKernels() {

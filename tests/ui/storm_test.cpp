@@ -27,14 +27,9 @@
 #include <string>
 #include <vector>
 
-#include "window_fixture.h"
-
-// The conversion's second reading, written apart from the code under test, holds its decimal
-// values in 128 bits, an extension the pedantic warnings name.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpedantic"
 #include "conversion_model.h"
-#pragma GCC diagnostic pop
+#include "factor_checks.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -565,14 +560,7 @@ void TStorm::OnGcdCaption(std::string_view caption) {
   std::vector<int> taken;
   for (int row = 1; row <= kRowCount; ++row)
     if (Rows[row].Exponent[1] != 0) taken.push_back(row);
-  QString expected = QStringLiteral("gcd");
-  if (taken.size() >= 2) {
-    for (std::size_t i = 0; i < taken.size(); ++i) {
-      expected += QChar(i == 0 ? u'(' : u',');
-      expected += QChar(u'A' + taken[i] - 1);
-    }
-    expected += QLatin1Char(')');
-  }
+  const QString expected = FromUtf8(GcdCaption(taken));
   if (FromUtf8(caption) != expected)
     Break(QStringLiteral("gcd caption '%1' for rows taken '%2'").arg(FromUtf8(caption), expected));
   std::int64_t gcd = 0;
@@ -602,29 +590,11 @@ void TStorm::OnGcdResult(std::string_view result) {
     Break(QStringLiteral("gcd %1, true gcd '%2'").arg(FromUtf8(result), result_));
 }
 
-// A row the gcd takes holds its whole factorisation: ascending factors whose product, with the
-// exponents, is the number it was read as.
+// A row the gcd takes holds its whole factorisation of the number it was read as.
 void TStorm::CheckTable(int row, std::int64_t number) {
-  const TNumberRow& r = Rows[row];
-  std::int64_t product = 1;
-  std::int64_t previous = 1;
-  bool over = false;
-  for (int slot = 1; slot < kSlotCount && r.Exponent[slot] != 0 && !over; ++slot) {
-    if (r.Factor[slot] <= previous) {
-      Break(QStringLiteral("row %1: factors not ascending").arg(QChar(u'A' + row - 1)));
-      return;
-    }
-    previous = r.Factor[slot];
-    // Multiplying only while the product stays at most number keeps it within 64 bits.
-    for (int e = 0; e < r.Exponent[slot] && !over; ++e) {
-      over = product > number / r.Factor[slot];
-      if (!over) product *= r.Factor[slot];
-    }
-  }
-  if (over || product != number)
-    Break(QStringLiteral("row %1: table does not multiply back to %2")
-              .arg(QChar(u'A' + row - 1))
-              .arg(number));
+  const std::string fault = FactorisationFault(Rows[row], number);
+  if (!fault.empty())
+    Break(QStringLiteral("row %1 as %2: %3").arg(QLatin1Char(RowLetter(row))).arg(number).arg(FromUtf8(fault)));
 }
 
 void TStorm::CheckIdle() {
