@@ -65,7 +65,8 @@ inline TModelResult ModelConvert(std::string_view text) {
   // 19 significant digits reach 9.99e18, just above INT64_MAX; 20 or more never fit.
   if (significant > 19) return {};
   TModelWide magnitude = 0;
-  for (std::size_t k = firstSignificant; k < digits.size(); ++k) magnitude = magnitude * 10 + (digits[k] - '0');
+  for (std::size_t k = firstSignificant; k < digits.size(); ++k)
+    magnitude = magnitude * 10 + (digits[k] - '0');
   const TModelWide value = negative ? -magnitude : magnitude;
   if (value < INT64_MIN || value > INT64_MAX) return {};
   return {true, static_cast<std::int64_t>(value)};

@@ -35,7 +35,8 @@ inline std::string FactorisationFault(const TNumberRow& row, std::int64_t value)
     return "the table multiplies back to " + std::to_string(static_cast<std::uint64_t>(product)) +
            ", not to the number";
   for (; slot <= kSlotCount; ++slot)
-    if (row.Exponent[slot] != 0) return "slot " + std::to_string(slot) + " used after the table's end";
+    if (row.Exponent[slot] != 0)
+      return "slot " + std::to_string(slot) + " used after the table's end";
   return {};
 }
 
