@@ -1,4 +1,4 @@
-// The trial-division kernels this machine runs, for the tests and fuzz targets that go through each.
+// The trial-division kernels this machine runs, for the tests and fuzz targets that try each.
 #pragma once
 
 #include <vector>
