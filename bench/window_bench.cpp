@@ -36,6 +36,7 @@
 #include "Unit1.h"
 #include "application.h"
 #include "factorize.h"
+#include "fake_host.h"
 #include "rows.h"
 #include "trial_division.h"
 
@@ -47,28 +48,6 @@ constexpr std::array<std::int64_t, kRowCount> kPrimes = {999999999999999989, 999
 
 constexpr double kPumpShareTarget = 0.03;
 constexpr double kStopLatencyTargetMs = 20.0;
-
-// The engine's view of a window that does nothing: the pump returns at once, texts go nowhere.
-class TNullEdit : public TEntryField {
- public:
-  std::string text;
-  std::string Text() const override { return text; }
-  void SetText(std::string_view t) override { text = t; }
-};
-
-class TNullStrip : public TFactorStrip {
- public:
-  void Blank() override {}
-};
-
-class TNullHost : public TEngineHost {
- public:
-  std::uint64_t pumpCalls = 0;
-  void SetStatus(std::string_view) override {}
-  void ProcessMessages() override { ++pumpCalls; }
-  void SetGcdCaption(std::string_view) override {}
-  void SetGcdResult(std::string_view) override {}
-};
 
 // The window's own host with a clock on it: everything is passed on unchanged, the time spent
 // inside the window's pump is summed, and the moment a row is given up is noted.
@@ -245,6 +224,151 @@ TStopTrial StopTrial(TForm1& form, TStopWatchHost& host, const QElapsedTimer& cl
   return trial;
 }
 
+// ---- Pump share ------------------------------------------------------------------------------
+
+struct TPumpShare {
+  TTimes engine;                  // the engine alone on the fakes
+  TTimes window;                  // the factor command in the window
+  double inPumpShare = 1e300;     // the pump's own time over the run, from the clocked host
+  std::uint64_t enginePumps = 0;
+  std::uint64_t windowPumps = 0;
+  std::uint64_t windowPumpsHandled = 0;
+  bool correct = true;            // every run left each prime as its row's table
+};
+
+// Times the four primes reps times each way: the engine alone on fakes whose pump only counts,
+// the factor command in the window, and the window once more with a clock around every pump call.
+TPumpShare MeasurePumpShare(TForm1& form, TStopWatchHost& stopWatch, const QElapsedTimer& clock,
+                            int reps) {
+  TPumpShare m;
+  const std::array<TEdit*, kRowCount> edits = EditsOf(form);
+  FakeWindow fakes;
+  for (int r = 1; r <= kRowCount; ++r) fakes.Edit(r).text = std::to_string(kPrimes[r - 1]);
+  const double clockReadNs = ClockReadNs(clock);
+
+  const auto runEngine = [&] {
+    fakes.Bind();
+    const int pumpsBefore = fakes.host.pumps;
+    TimeInto(m.engine, [] {
+      for (std::uint8_t row = 1; row <= kRowCount; ++row) Factorize(row);
+    });
+    m.enginePumps = static_cast<std::uint64_t>(fakes.host.pumps - pumpsBefore);
+    m.correct = m.correct && RowsHoldThePrimes();
+  };
+  const auto runWindow = [&] {
+    form.FormCreate();  // the rows back on the window, its pump as it is
+    for (int r = 0; r < kRowCount; ++r) edits[r]->setText(QString::number(kPrimes[r]));
+    const std::uint64_t callsBefore = form.Host().PumpCalls();
+    const std::uint64_t handledBefore = form.Host().PumpsHandled();
+    TimeInto(m.window, [&form] { form.BitBtn3Click(); });
+    m.windowPumps = form.Host().PumpCalls() - callsBefore;
+    m.windowPumpsHandled = form.Host().PumpsHandled() - handledBefore;
+    m.correct = m.correct && RowsHoldThePrimes() && form.msgText->text() == QLatin1String("OK");
+  };
+  // Less what the clock reads themselves add: the pump's own time, whatever pace the engine
+  // happened to get either time.
+  const auto runTimedWindow = [&] {
+    BindRows(stopWatch, {edits[0], edits[1], edits[2], edits[3]},
+             {form.PaintBox1, form.PaintBox2, form.PaintBox3, form.PaintBox4});
+    stopWatch.inPumpNs = 0;
+    stopWatch.pumpCalls = 0;
+    const std::int64_t runStart = clock.nsecsElapsed();
+    form.BitBtn3Click();
+    const double runNs = static_cast<double>(clock.nsecsElapsed() - runStart);
+    const double pumpNs = static_cast<double>(stopWatch.inPumpNs) -
+                          static_cast<double>(stopWatch.pumpCalls) * clockReadNs;
+    m.inPumpShare = std::min(m.inPumpShare, pumpNs / runNs);
+    m.correct = m.correct && RowsHoldThePrimes();
+  };
+  // The order turns from one round to the next, so neither run always follows the same one.
+  for (int rep = 0; rep < reps; ++rep) {
+    if (rep % 2 == 0) {
+      runEngine();
+      runWindow();
+    } else {
+      runWindow();
+      runEngine();
+    }
+    runTimedWindow();
+  }
+  return m;
+}
+
+void PrintPumpShare(const TPumpShare& m, int reps) {
+  const double shareWall = (m.window.wallMs - m.engine.wallMs) / m.window.wallMs;
+  const double shareCpu = (m.window.cpuMs - m.engine.cpuMs) / m.window.cpuMs;
+  std::printf(
+      "Factor command in the main window (offscreen) against the engine alone; kernel %s, "
+      "pump interval %.0f ms, best of %d runs\n",
+      std::string(KernelName(SelectedKernel())).c_str(),
+      static_cast<double>(TWindowHost::kPumpIntervalNs) * 1e-6, reps);
+  if (const double load = LoadAverage(); load >= 0) {
+    std::printf("Machine load over the last minute %.1f on %u cores\n", load,
+                std::thread::hardware_concurrency());
+  }
+  std::printf("\n");
+  std::printf(
+      "| four 18-digit primes | wall ms | CPU ms | pump calls | pumps that handled events |\n");
+  std::printf("|---|---:|---:|---:|---:|\n");
+  std::printf("| engine alone, pump does nothing | %.1f | %.1f | %llu | - |\n", m.engine.wallMs,
+              m.engine.cpuMs, static_cast<unsigned long long>(m.enginePumps));
+  std::printf("| factor command in the window | %.1f | %.1f | %llu | %llu |\n", m.window.wallMs,
+              m.window.cpuMs, static_cast<unsigned long long>(m.windowPumps),
+              static_cast<unsigned long long>(m.windowPumpsHandled));
+  std::printf("| pump's share, (window - engine) / window | %.2f%% | %.2f%% | | |\n",
+              shareWall * 100, shareCpu * 100);
+  std::printf("| pump's share, timed inside the pump | %.2f%% | | | |\n\n", m.inPumpShare * 100);
+  std::printf("Target: pump's share <= %.0f%%.\n\n", kPumpShareTarget * 100);
+  if (!m.correct) std::printf("WRONG RESULT: a prime's table is not the prime itself\n\n");
+  if (m.enginePumps != m.windowPumps)
+    std::printf("PUMP POINTS DIFFER between engine and window\n\n");
+  std::fflush(stdout);
+}
+
+// ---- Stop latency ----------------------------------------------------------------------------
+
+struct TStopLatency {
+  std::vector<double> latency;  // due or posted -> row given up, per stop that landed
+  std::vector<double> queued;   // due or posted -> stop handler ran
+};
+
+// Gives stops stops by one means, spread from 5% to 60% of one row's run of rowMs, so that each
+// meets a different pump phase. The rows stay on the clocked host, which notes when a row is given
+// up.
+TStopLatency MeasureStopLatency(TForm1& form, TStopWatchHost& stopWatch, const QElapsedTimer& clock,
+                                TStopBy by, int stops, double rowMs) {
+  TStopLatency m;
+  for (int i = 0; i < stops; ++i) {
+    const double fraction = 0.05 + 0.55 * (stops == 1 ? 0.0 : static_cast<double>(i) / (stops - 1));
+    const int delayMs = std::max(1, static_cast<int>(rowMs * fraction));
+    const TStopTrial trial = StopTrial(form, stopWatch, clock, by, delayMs);
+    if (!trial.landed) continue;
+    m.latency.push_back(trial.latencyMs);
+    m.queued.push_back(trial.queuedMs);
+  }
+  return m;
+}
+
+void PrintStopLatencyHeader(double rowMs, int stops) {
+  std::printf(
+      "Stop during a run of %lld (about %.0f ms): from the moment the stop was due or "
+      "posted to the row given up, %d stops each (target <= %.0f ms)\n\n",
+      static_cast<long long>(kPrimes[0]), rowMs, stops, kStopLatencyTargetMs);
+  std::printf(
+      "| stop given by | landed | to row given up: median ms | max ms | to stop handler run: "
+      "median ms | max ms |\n");
+  std::printf("|---|---:|---:|---:|---:|---:|\n");
+}
+
+void PrintStopLatency(TStopBy by, const TStopLatency& m, int stops) {
+  std::printf("| %s | %zu/%d | %.2f | %.2f | %.2f | %.2f |\n",
+              by == TStopBy::Timer ? "timer clicking the stop button"
+                                   : "click posted from another thread",
+              m.latency.size(), stops, Median(m.latency), Max(m.latency), Median(m.queued),
+              Max(m.queued));
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -270,133 +394,19 @@ int main(int argc, char** argv) {
   TForm1& form = *Form1;
   form.show();
   WaitUntilShown(form);
-  const std::array<TEdit*, kRowCount> edits = EditsOf(form);
-
-  TNullHost nullHost;
-  std::array<TNullEdit, kRowCount> nullEdits;
-  std::array<TNullStrip, kRowCount> nullStrips;
-  for (int r = 0; r < kRowCount; ++r) nullEdits[r].text = std::to_string(kPrimes[r]);
-
-  // ---- Pump share --------------------------------------------------------------------------
   QElapsedTimer clock;
   clock.start();
   TStopWatchHost stopWatch(form.Host(), clock);
-  const double clockReadNs = ClockReadNs(clock);
 
-  TTimes engine;
-  TTimes window;
-  double inPumpShare = 1e300;
-  std::uint64_t enginePumps = 0;
-  std::uint64_t windowPumps = 0;
-  std::uint64_t windowPumpsHandled = 0;
-  bool correct = true;
-  const auto runEngine = [&] {
-    BindRows(nullHost, {&nullEdits[0], &nullEdits[1], &nullEdits[2], &nullEdits[3]},
-             {&nullStrips[0], &nullStrips[1], &nullStrips[2], &nullStrips[3]});
-    const std::uint64_t nullBefore = nullHost.pumpCalls;
-    TimeInto(engine, [] {
-      for (std::uint8_t row = 1; row <= kRowCount; ++row) Factorize(row);
-    });
-    enginePumps = nullHost.pumpCalls - nullBefore;
-    correct = correct && RowsHoldThePrimes();
-  };
-  const auto runWindow = [&] {
-    form.FormCreate();  // the rows back on the window, its pump as it is
-    for (int r = 0; r < kRowCount; ++r) edits[r]->setText(QString::number(kPrimes[r]));
-    const std::uint64_t callsBefore = form.Host().PumpCalls();
-    const std::uint64_t handledBefore = form.Host().PumpsHandled();
-    TimeInto(window, [&form] { form.BitBtn3Click(); });
-    windowPumps = form.Host().PumpCalls() - callsBefore;
-    windowPumpsHandled = form.Host().PumpsHandled() - handledBefore;
-    correct = correct && RowsHoldThePrimes() && form.msgText->text() == QLatin1String("OK");
-  };
-  // The window once more with a clock around every pump call, less what the clock reads
-  // themselves add: the pump's own time, whatever pace the engine happened to get either time.
-  const auto runTimedWindow = [&] {
-    BindRows(stopWatch, {edits[0], edits[1], edits[2], edits[3]},
-             {form.PaintBox1, form.PaintBox2, form.PaintBox3, form.PaintBox4});
-    stopWatch.inPumpNs = 0;
-    stopWatch.pumpCalls = 0;
-    const std::int64_t runStart = clock.nsecsElapsed();
-    form.BitBtn3Click();
-    const double runNs = static_cast<double>(clock.nsecsElapsed() - runStart);
-    const double pumpNs = static_cast<double>(stopWatch.inPumpNs) -
-                          static_cast<double>(stopWatch.pumpCalls) * clockReadNs;
-    inPumpShare = std::min(inPumpShare, pumpNs / runNs);
-    correct = correct && RowsHoldThePrimes();
-  };
-  // The order turns from one round to the next, so neither run always follows the same one.
-  for (int rep = 0; rep < reps; ++rep) {
-    if (rep % 2 == 0) {
-      runEngine();
-      runWindow();
-    } else {
-      runWindow();
-      runEngine();
-    }
-    runTimedWindow();
-  }
-  const double shareWall = (window.wallMs - engine.wallMs) / window.wallMs;
-  const double shareCpu = (window.cpuMs - engine.cpuMs) / window.cpuMs;
+  const TPumpShare share = MeasurePumpShare(form, stopWatch, clock, reps);
+  PrintPumpShare(share, reps);
 
-  std::printf(
-      "Factor command in the main window (offscreen) against the engine alone; kernel %s, "
-      "pump interval %.0f ms, best of %d runs\n",
-      std::string(KernelName(SelectedKernel())).c_str(),
-      static_cast<double>(TWindowHost::kPumpIntervalNs) * 1e-6, reps);
-  if (const double load = LoadAverage(); load >= 0) {
-    std::printf("Machine load over the last minute %.1f on %u cores\n", load,
-                std::thread::hardware_concurrency());
-  }
-  std::printf("\n");
-  std::printf(
-      "| four 18-digit primes | wall ms | CPU ms | pump calls | pumps that handled events |\n");
-  std::printf("|---|---:|---:|---:|---:|\n");
-  std::printf("| engine alone, pump does nothing | %.1f | %.1f | %llu | - |\n", engine.wallMs,
-              engine.cpuMs, static_cast<unsigned long long>(enginePumps));
-  std::printf("| factor command in the window | %.1f | %.1f | %llu | %llu |\n", window.wallMs,
-              window.cpuMs, static_cast<unsigned long long>(windowPumps),
-              static_cast<unsigned long long>(windowPumpsHandled));
-  std::printf("| pump's share, (window - engine) / window | %.2f%% | %.2f%% | | |\n",
-              shareWall * 100, shareCpu * 100);
-  std::printf("| pump's share, timed inside the pump | %.2f%% | | | |\n\n", inPumpShare * 100);
-  std::printf("Target: pump's share <= %.0f%%.\n\n", kPumpShareTarget * 100);
-  std::fflush(stdout);
-  if (!correct) std::printf("WRONG RESULT: a prime's table is not the prime itself\n\n");
-  if (enginePumps != windowPumps) std::printf("PUMP POINTS DIFFER between engine and window\n\n");
-
-  // ---- Stop latency ------------------------------------------------------------------------
-  // The rows stay on the clocked host, which notes when a row is given up.
-  // Stops are spread from 5% to 60% of one row's run, so each meets a different pump phase.
-  const double rowMs = engine.wallMs / kRowCount;
-  std::printf(
-      "Stop during a run of %lld (about %.0f ms): from the moment the stop was due or "
-      "posted to the row given up, %d stops each (target <= %.0f ms)\n\n",
-      static_cast<long long>(kPrimes[0]), rowMs, stops, kStopLatencyTargetMs);
-  std::printf(
-      "| stop given by | landed | to row given up: median ms | max ms | to stop handler run: "
-      "median ms | max ms |\n");
-  std::printf("|---|---:|---:|---:|---:|---:|\n");
-  for (TStopBy by : {TStopBy::Timer, TStopBy::PostedClick}) {
-    std::vector<double> latency;
-    std::vector<double> queued;
-    for (int i = 0; i < stops; ++i) {
-      const double fraction =
-          0.05 + 0.55 * (stops == 1 ? 0.0 : static_cast<double>(i) / (stops - 1));
-      const int delayMs = std::max(1, static_cast<int>(rowMs * fraction));
-      const TStopTrial trial = StopTrial(form, stopWatch, clock, by, delayMs);
-      if (!trial.landed) continue;
-      latency.push_back(trial.latencyMs);
-      queued.push_back(trial.queuedMs);
-    }
-    std::printf("| %s | %zu/%d | %.2f | %.2f | %.2f | %.2f |\n",
-                by == TStopBy::Timer ? "timer clicking the stop button"
-                                     : "click posted from another thread",
-                latency.size(), stops, Median(latency), Max(latency), Median(queued), Max(queued));
-    std::fflush(stdout);
-  }
+  const double rowMs = share.engine.wallMs / kRowCount;
+  PrintStopLatencyHeader(rowMs, stops);
+  for (TStopBy by : {TStopBy::Timer, TStopBy::PostedClick})
+    PrintStopLatency(by, MeasureStopLatency(form, stopWatch, clock, by, stops, rowMs), stops);
 
   delete Form1;
   Form1 = nullptr;
-  return correct && enginePumps == windowPumps ? 0 : 1;
+  return share.correct && share.enginePumps == share.windowPumps ? 0 : 1;
 }

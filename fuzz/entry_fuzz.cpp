@@ -13,8 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion_cases.h"
 #include "conversion_model.h"
 #include "convert.h"
+#include "factor_checks.h"
 #include "factorize.h"
 #include "fake_host.h"
 #include "fuzz_support.h"
@@ -60,28 +62,6 @@ bool TableEmpty(int row) {
   return true;
 }
 
-// The row's table is the factorisation of value: primes ascending, each with exponent at least 1,
-// multiplying back to value, every slot after the run empty and so slot 16 too.
-void CheckTable(int row, std::int64_t value, std::string_view text) {
-  const TNumberRow& r = Rows[row];
-  CHECK(r.Exponent[kSlotCount] == 0, text);
-  __int128 product = 1;
-  std::int64_t previous = 1;
-  int slot = 1;
-  for (; slot <= kSlotCount && r.Exponent[slot] != 0; ++slot) {
-    const std::int64_t p = r.Factor[slot];
-    CHECK(p > previous, text);
-    CHECK(IsPrimeSlow(p), text);
-    for (int e = 0; e < r.Exponent[slot]; ++e) {
-      product *= p;
-      CHECK(product <= value, text);
-    }
-    previous = p;
-  }
-  CHECK(product == value, text);
-  for (; slot <= kSlotCount; ++slot) CHECK(r.Exponent[slot] == 0, text);
-}
-
 // The error's what() as a C string: an entry text holding a zero byte ends the message there,
 // while Text() keeps the whole text.
 bool SameMessage(const TConversionError& e, std::string_view text) {
@@ -106,63 +86,10 @@ TModelResult CheckConversion(std::string_view text) {
   return model;
 }
 
-// Hand-written readings of the rules, checked once at start so that the model is not merely
-// agreeing with itself.
-struct TModelCase {
-  const char* name;
-  std::string_view text;
-  bool accepted;
-  std::int64_t value;
-};
-
-const TModelCase kModelCases[] = {
-    {"plain decimal", "360", true, 360},
-    {"zero", "0", true, 0},
-    {"leading spaces", "   42", true, 42},
-    {"minus", "-7", true, -7},
-    {"plus", "+5", true, 5},
-    {"minus zero", "-0", true, 0},
-    {"many leading zeros", "00000000000000000000001", true, 1},
-    {"largest decimal", "9223372036854775807", true, INT64_MAX},
-    {"smallest decimal", "-9223372036854775808", true, INT64_MIN},
-    {"decimal one past the top", "9223372036854775808", false, 0},
-    {"decimal one past the bottom", "-9223372036854775809", false, 0},
-    {"twenty nines", "99999999999999999999", false, 0},
-    {"dollar hex", "$FF", true, 255},
-    {"x hex", "x10", true, 16},
-    {"X hex lower digits", "X1f", true, 31},
-    {"0x hex", "0x7FFFFFFFFFFFFFFF", true, INT64_MAX},
-    {"0X hex", "0X2a", true, 42},
-    {"sixteen F digits", "$FFFFFFFFFFFFFFFF", true, -1},
-    {"hex top bit", "$8000000000000000", true, INT64_MIN},
-    {"minus hex top bit wraps", "-$8000000000000000", true, INT64_MIN},
-    {"minus hex", "-$1", true, -1},
-    {"minus sixteen F digits", "-$FFFFFFFFFFFFFFFF", true, 1},
-    {"spaces sign hex", "  +0x10", true, 16},
-    {"hex leading zeros not counted", "$00000000000000000001", true, 1},
-    {"seventeen hex digits", "$10000000000000000", false, 0},
-    {"empty", "", false, 0},
-    {"blanks only", "   ", false, 0},
-    {"lone minus", "-", false, 0},
-    {"lone plus", "+", false, 0},
-    {"lone dollar", "$", false, 0},
-    {"0x without digits", "0x", false, 0},
-    {"x without digits", "-x", false, 0},
-    {"trailing blank", "42 ", false, 0},
-    {"leading tab", "\t42", false, 0},
-    {"two signs", "+-1", false, 0},
-    {"space after sign", "- 1", false, 0},
-    {"sign after prefix", "$-1", false, 0},
-    {"two prefixes", "0x$1", false, 0},
-    {"hex digit in decimal", "12a", false, 0},
-    {"non-hex after prefix", "0xG", false, 0},
-    {"exponent notation", "1e3", false, 0},
-    {"grouping", "1,000", false, 0},
-    {"zero byte", std::string_view("1\0", 2), false, 0},
-};
-
+// The model against the hand-written table of cases, checked once at start so that the model is
+// not merely agreeing with itself.
 void CheckModel() {
-  for (const TModelCase& c : kModelCases) {
+  for (const TConversionCase& c : kConversionCases) {
     const TModelResult m = ModelConvert(c.text);
     if (m.accepted != c.accepted || (c.accepted && m.value != c.value)) {
       std::fprintf(stderr, "model disagrees with its own case \"%s\"\n", c.name);
@@ -195,8 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   static const std::vector<TKernel> kernels = AvailableKernels();
   FakeWindow w;
-  std::vector<std::int64_t> taken;  // the numbers of the rows that end up with a factorisation
-  std::string expectedCaption;
+  std::vector<int> takenRows;        // the rows that end up with a factorisation
+  std::vector<std::int64_t> taken;  // and their numbers
 
   for (std::size_t i = 0; i < texts.size(); ++i) {
     const std::uint8_t row = static_cast<std::uint8_t>(i + 1);
@@ -234,24 +161,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       CHECK(!threw, text);
       CHECK(w.host.status == "OK", text);
       CHECK(w.Edit(row).text == text, text);
-      CheckTable(row, value, text);
+      CheckNoFault(FactorisationFault(Rows[row], value), text);
     }
 
     if (!text.empty() && model.accepted && value > 1) {
-      expectedCaption += expectedCaption.empty() ? "gcd(" : ",";
-      expectedCaption += RowLetter(row);
+      takenRows.push_back(row);
       taken.push_back(value);
     }
   }
 
   ComputeGcd();
+  CHECK(w.host.caption == GcdCaption(takenRows), input);
   if (taken.size() < 2) {
-    CHECK(w.host.caption == "gcd", input);
     CHECK(w.host.result.empty(), input);
   } else {
     std::int64_t g = 0;
     for (std::int64_t v : taken) g = std::gcd(g, v);
-    CHECK(w.host.caption == expectedCaption + ")", input);
     CHECK(w.host.result == std::to_string(g), input);
   }
   return 0;

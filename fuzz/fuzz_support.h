@@ -1,5 +1,5 @@
-// What the fuzz targets share: the fatal check that names the input, the slow primality test and
-// the list of kernels this machine runs.
+// What the fuzz targets share: the fatal checks that name the input, and the note of the kernels
+// this machine runs that starts every log.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kernel_list.h"
 #include "trial_division.h"
 
 // Prints what failed and the input, bytes outside printable ASCII as \xNN, and aborts so that
@@ -30,19 +31,9 @@
     if (!(cond)) Fail(#cond, input);    \
   } while (0)
 
-// Prime by the slowest honest test: no divisor from 2 up to its square root.
-inline bool IsPrimeSlow(std::int64_t p) {
-  if (p < 2) return false;
-  for (std::int64_t d = 2; d <= p / d; ++d)
-    if (p % d == 0) return false;
-  return true;
-}
-
-inline std::vector<TKernel> AvailableKernels() {
-  std::vector<TKernel> kernels;
-  for (TKernel k : {TKernel::Reference, TKernel::Portable, TKernel::Avx2, TKernel::Avx512})
-    if (KernelAvailable(k)) kernels.push_back(k);
-  return kernels;
+// Fails with fault as what failed unless fault is empty, as the support's checks answer when sound.
+inline void CheckNoFault(const std::string& fault, std::string_view input) {
+  if (!fault.empty()) Fail(fault.c_str(), input);
 }
 
 // Names the kernels on stderr once at start, so every log says which paths ran.

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "factor_checks.h"
 #include "fuzz_support.h"
 #include "rows.h"
 #include "trial_division.h"
@@ -70,17 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool reset = false;
   for (std::size_t k = 0; k < reference.pumpDivisors.size(); ++k)
     reset = reset || (k < actions.size() && actions[k] == 2);
-  if (reference.complete && !reset) {
-    __int128 product = 1;
-    std::int64_t previous = 1;
-    for (int s = 1; s <= kSlotCount && reference.row.Exponent[s] != 0; ++s) {
-      CHECK(reference.row.Factor[s] > previous && IsPrimeSlow(reference.row.Factor[s]), input);
-      for (int e = 0; e < reference.row.Exponent[s]; ++e) product *= reference.row.Factor[s];
-      previous = reference.row.Factor[s];
-    }
-    CHECK(product == value, input);
-    CHECK(reference.row.Exponent[kSlotCount] == 0, input);
-  }
+  if (reference.complete && !reset) CheckNoFault(FactorisationFault(reference.row, value), input);
 
   for (TKernel kernel : kernels) {
     if (kernel == TKernel::Reference) continue;

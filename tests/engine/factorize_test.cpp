@@ -2,13 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "convert.h"
 #include "factorize.h"
 #include "fake_host.h"
+#include "kernel_list.h"
 #include "rows.h"
 #include "trial_division.h"
+#include "trial_oracle.h"
 
 namespace {
 
@@ -153,17 +157,69 @@ TEST(Interruption, StopAtAPumpKeepsLaterSlotsButClearsSlotOne) {
   EXPECT_EQ(TableText(4), "");
 }
 
-TEST(Interruption, StopDuringTheVeryLastPumpStillCounts) {
-  const auto points = PumpDivisors(kTwoPumpPrime);
-  FakeWindow w;
-  w.Edit(1).text = std::to_string(kTwoPumpPrime);
-  w.host.onPump = [&](int n) {
-    if (n == static_cast<int>(points.size())) Running = 0;
-  };
-  Factorize(1);
-  EXPECT_EQ(w.host.status, "process interrupted");
-  EXPECT_EQ(Rows[1].Exponent[1], 0);
+// A stop given in the last pump of a run. The pump comes before the end test in a pass, so a stop
+// in the pump of the final pass, the one whose end test ends the run, still gives the row up.
+struct FinalPump {
+  const char* name;
+  std::vector<std::pair<oracle::u64, int>> factors;
+  int pumps;                 // the run's pumps; the stop is given in the last
+  oracle::u64 endPastPump;   // the end divisor less the last pump's: 0 when it is the same pass
+};
+
+void PrintTo(const FinalPump& c, std::ostream* os) { *os << c.name; }
+
+constexpr oracle::u64 kFirstPumpAt = 1 + 2 * kYieldInterval;   // 130001
+constexpr oracle::u64 kSecondPumpAt = 1 + 4 * kYieldInterval;  // 260001
+
+// The largest prime below end^2: the end test first holds for it at the divisor end (odd).
+oracle::u64 PrimeEndingAt(oracle::u64 end) { return oracle::PrimeTo(end * end - 1); }
+
+class StopInTheLastPump : public ::testing::TestWithParam<FinalPump> {
+ protected:
+  void TearDown() override { SelectKernel(BestKernel()); }
+};
+
+TEST_P(StopInTheLastPump, GivesUpTheRowOnEveryKernel) {
+  const FinalPump& c = GetParam();
+  // The oracle, worked out from the factors alone, says where the pumps and the end test fall.
+  const oracle::TExpected e = oracle::Expect(c.factors, kYieldInterval);
+  ASSERT_EQ(static_cast<int>(e.pumps.size()), c.pumps);
+  ASSERT_EQ(e.endDivisor - static_cast<oracle::u64>(e.pumps.back()), c.endPastPump);
+  oracle::u128 value = 1;
+  for (const auto& [p, exponent] : c.factors)
+    for (int i = 0; i < exponent; ++i) value *= p;
+
+  for (TKernel kernel : AvailableKernels()) {
+    SelectKernel(kernel);
+    FakeWindow w;
+    w.Edit(1).text = std::to_string(static_cast<std::uint64_t>(value));
+    w.host.onPump = [&](int n) {
+      if (n == c.pumps) Running = 0;
+    };
+    Factorize(1);
+    const std::string_view name = KernelName(kernel);
+    EXPECT_EQ(w.host.pumps, c.pumps) << name;
+    EXPECT_EQ(w.host.status, "process interrupted") << name;
+    EXPECT_EQ(Rows[1].Exponent[1], 0) << name;
+    EXPECT_EQ(TableText(1), "") << name;
+    EXPECT_EQ(Running, 0) << name;
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StopInTheLastPump,
+    ::testing::Values(
+        // the end test holds in the very pass that pumps
+        FinalPump{"EndsAtTheFirstPumpPoint", {{PrimeEndingAt(kFirstPumpAt), 1}}, 1, 0},
+        FinalPump{"EndsAtTheSecondPumpPoint", {{PrimeEndingAt(kSecondPumpAt), 1}}, 2, 0},
+        // 3 restarts the count: the pump comes at 3 + 130000, where the cofactor's end test holds
+        FinalPump{"EndsAtAPumpPointMovedByAFactor",
+                  {{3, 1}, {PrimeEndingAt(kFirstPumpAt + 2), 1}}, 1, 0},
+        // the end test holds one pass after the pump
+        FinalPump{"EndsJustPastThePumpPoint", {{PrimeEndingAt(kFirstPumpAt + 2), 1}}, 1, 2},
+        // the end test holds long after the last pump, at 316229
+        FinalPump{"EndsLongAfterTheLastPump", {{kTwoPumpPrime, 1}}, 2, 316229 - kSecondPumpAt}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Interruption, ResetOfTheRunningRowLeavesSlotOneEmptyAndRunsOn) {
   FakeWindow w;

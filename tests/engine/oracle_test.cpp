@@ -1,51 +1,30 @@
-// Random numbers through Factorize and ComputeGcd, checked against facts computed the slow way.
+// Random numbers through Factorize and ComputeGcd, checked against facts worked out apart from the
+// engine: the prime check, the product of the table, std::gcd and the caption rule.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <numeric>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "factor_checks.h"
 #include "factorize.h"
 #include "fake_host.h"
 #include "gcd.h"
+#include "primes.h"
 #include "rows.h"
 
 namespace {
 
-__extension__ typedef unsigned __int128 Wide;
-
-bool IsPrimeSlowly(std::int64_t n) {
-  if (n < 2) return false;
-  for (std::int64_t d = 2; d <= n / d; ++d)
-    if (n % d == 0) return false;
-  return true;
-}
-
-// Checks row r's table as a factorisation of value: ascending primes whose powers multiply back.
-void ExpectFactorisationOf(int r, std::int64_t value) {
-  Wide product = 1;
-  std::int64_t previous = 1;
-  int slot = 1;
-  for (; slot < kSlotCount && Rows[r].Exponent[slot] != 0; ++slot) {
-    const std::int64_t p = Rows[r].Factor[slot];
-    EXPECT_GT(p, previous) << "slot " << slot << " of " << value;
-    EXPECT_TRUE(IsPrimeSlowly(p)) << p << " in " << value;
-    for (int e = 0; e < Rows[r].Exponent[slot]; ++e) product *= static_cast<Wide>(p);
-    previous = p;
-  }
-  EXPECT_EQ(Rows[r].Exponent[kSlotCount], 0);
-  EXPECT_TRUE(product == static_cast<Wide>(value)) << value;
-}
-
-// Values whose factoring and slow prime checks stay cheap: a product of small primes times one
-// prime below 2^34, or any number below 2^36.
+// Values whose factoring stays cheap: a product of small primes times one prime below 2^34, or any
+// number below 2^36.
 std::int64_t CheapValue(std::mt19937_64& rng) {
   if (rng() % 2 == 0) return 2 + static_cast<std::int64_t>(rng() % ((1ULL << 36) - 2));
   static constexpr int kSmall[] = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47, 997};
   std::int64_t v = 1;
   std::int64_t big = static_cast<std::int64_t>(rng() % (1ULL << 34)) | 1;
-  while (!IsPrimeSlowly(big)) big += 2;
+  while (!oracle::IsPrime(static_cast<oracle::u64>(big))) big += 2;
   if (rng() % 3 != 0) v = big;
   for (int i = 0; i < 20; ++i) {
     const int p = kSmall[rng() % std::size(kSmall)];
@@ -61,7 +40,7 @@ TEST(Oracle, RandomRowsFactorAndTheirGcdMatchesStdGcd) {
   for (int round = 0; round < 300; ++round) {
     std::int64_t values[kRowCount + 1] = {};
     std::int64_t expected = 0;
-    int taken = 0;
+    std::vector<int> taken;
     const std::int64_t shared = 1 + static_cast<std::int64_t>(rng() % 5000);
     for (int r = 1; r <= kRowCount; ++r) {
       std::int64_t v = CheapValue(rng);
@@ -73,13 +52,16 @@ TEST(Oracle, RandomRowsFactorAndTheirGcdMatchesStdGcd) {
         w.Edit(r).text = std::to_string(v);
         values[r] = v;
         expected = std::gcd(expected, v);
-        ++taken;
+        taken.push_back(r);
       }
       Factorize(static_cast<std::uint8_t>(r));
-      if (values[r] != 0) ExpectFactorisationOf(r, v);
+      if (values[r] != 0) {
+        EXPECT_EQ(FactorisationFault(Rows[r], v), "") << "row " << r << ": " << v;
+      }
     }
     ComputeGcd();
-    if (taken >= 2)
+    EXPECT_EQ(w.host.caption, GcdCaption(taken)) << "round " << round;
+    if (taken.size() >= 2)
       EXPECT_EQ(w.host.result, std::to_string(expected)) << "round " << round;
     else
       EXPECT_EQ(w.host.result, "");

@@ -3,11 +3,20 @@
 // Thousands of clicks, keys and pastes, with the window's invariants checked after every one.
 // Input goes in as the window system brings it: mouse clicks to the window under the pointer, keys
 // to the window that has the keyboard. Actions during a run come from a zero-interval timer, which
-// fires inside every factoriser pump that handles events. Two observers stand between the engine
-// and the window, passing every call through unchanged: one on the result frame (what the gcd
-// names and shows at the moment it is computed), one per entry field (the text each row was read
-// from). The seed fixes every choice the storm makes; where its actions fall within a run also
-// depends on the machine's speed, so a replay on another machine takes another course.
+// fires inside every factoriser pump that handles events.
+//
+// The storm is data and a watch. kActions is the table of what the storm does: each row a name,
+// what it does, and its weight when the window is idle, with the help window up and during a run.
+// TWatch keeps what the window must show and checks it, whatever action came before: it learns
+// what happened from the window's own buttons and from two observers between the engine and the
+// window that pass every call through unchanged, one on the result frame (what the gcd names and
+// shows at the moment it is computed) and one per entry field (the text each row was read from).
+// Its oracles come from the test support: the conversion model, the table check and the gcd
+// caption rule; a strip must show what the program's own strip painting draws from the row's
+// table as it stands.
+//
+// The seed fixes every choice the storm makes; where its actions fall within a run also depends on
+// the machine's speed, so a replay on another machine takes another course.
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
@@ -20,21 +29,19 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "window_fixture.h"
-
-// The conversion's second reading, written apart from the code under test, holds its decimal
-// values in 128 bits, an extension the pedantic warnings name.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpedantic"
 #include "conversion_model.h"
-#pragma GCC diagnostic pop
+#include "factor_checks.h"
+#include "paintfactors.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -83,6 +90,60 @@ const char16_t* const kWideTexts[] = {
     u"\u0661\u0662\u0663", u"\uFF11\uFF12", u"\u20AC5", u"\U0001F642", u"\u00F1", u"12\u00A0",
 };
 
+// Characters typed a few at a time: what an entry field refuses, and the letters of the buttons'
+// access keys, typed without Alt.
+constexpr const char* kOtherCharacters = " -+.,$xXaAsSfFhHe/#";
+constexpr const char* kPlainLetters = "sfhSFHxq";
+
+// A key press as a row of a table, with its weight among the rows of that table.
+struct TKeyPress {
+  const char* name;
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+  int weight = 1;
+};
+
+const TKeyPress kEditingKeys[] = {
+    {"Backspace", Qt::Key_Backspace, Qt::NoModifier, 2},
+    {"Delete", Qt::Key_Delete},
+    {"Home", Qt::Key_Home},
+    {"End", Qt::Key_End},
+    {"Left", Qt::Key_Left},
+    {"Right", Qt::Key_Right},
+    {"Shift+End", Qt::Key_End, Qt::ShiftModifier},
+    {"Shift+Home", Qt::Key_Home, Qt::ShiftModifier},
+    {"Shift+Delete", Qt::Key_Delete, Qt::ShiftModifier},
+    {"Ctrl+Insert", Qt::Key_Insert, Qt::ControlModifier},
+    {"Shift", Qt::Key_Shift},
+    {"Ctrl+Backspace", Qt::Key_Backspace, Qt::ControlModifier},
+};
+const TKeyPress kControlKeys[] = {
+    {"Ctrl+V", Qt::Key_V, Qt::ControlModifier}, {"Ctrl+C", Qt::Key_C, Qt::ControlModifier},
+    {"Ctrl+X", Qt::Key_X, Qt::ControlModifier}, {"Ctrl+Z", Qt::Key_Z, Qt::ControlModifier},
+    {"Ctrl+A", Qt::Key_A, Qt::ControlModifier},
+};
+const TKeyPress kEnterKeys[] = {
+    {"Enter", Qt::Key_Return, Qt::NoModifier, 72},
+    {"Shift+Enter", Qt::Key_Return, Qt::ShiftModifier, 10},
+    {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, 18},
+};
+const TKeyPress kTabKeys[] = {
+    {"Tab", Qt::Key_Tab, Qt::NoModifier, 7},
+    {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, 3},
+};
+const TKeyPress kArrowKeys[] = {
+    {"Left", Qt::Key_Left}, {"Right", Qt::Key_Right}, {"Up", Qt::Key_Up}, {"Down", Qt::Key_Down},
+};
+const TKeyPress kOtherAltKeys[] = {
+    {"Alt+X", Qt::Key_X, Qt::AltModifier}, {"Alt+G", Qt::Key_G, Qt::AltModifier},
+    {"Alt+Q", Qt::Key_Q, Qt::AltModifier}, {"Alt+1", Qt::Key_1, Qt::AltModifier},
+};
+const TKeyPress kSpace[] = {{"Space", Qt::Key_Space}};
+const TKeyPress kEscape[] = {{"Escape", Qt::Key_Escape}};
+const TKeyPress kAltS[] = {{"Alt+S", Qt::Key_S, Qt::AltModifier}};
+const TKeyPress kAltF[] = {{"Alt+F", Qt::Key_F, Qt::AltModifier}};
+const TKeyPress kAltH[] = {{"Alt+H", Qt::Key_H, Qt::AltModifier}};
+
 QString Printable(const QString& text) {
   QString out;
   for (QChar c : text) {
@@ -97,6 +158,8 @@ QString Printable(const QString& text) {
 QString FromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+QChar Letter(int row) { return QLatin1Char(RowLetter(static_cast<std::uint8_t>(row))); }
 
 std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
   bool ok = false;
@@ -124,9 +187,28 @@ class TRandom {
   const T& Pick(const T (&items)[N]) {
     return items[Below(static_cast<int>(N))];
   }
+  // One of items, each as likely as weight(item) says; the weights must not all be 0.
+  template <typename T, std::size_t N, typename W>
+  const T& PickWeighted(const T (&items)[N], W weight) {
+    int total = 0;
+    for (const T& item : items) total += weight(item);
+    int pick = Below(total);
+    for (const T& item : items) {
+      if (pick < weight(item)) return item;
+      pick -= weight(item);
+    }
+    return items[0];
+  }
   QString Digits(int count) {
     QString s;
     for (int i = 0; i < count; ++i) s += QChar(u'0' + Below(10));
+    return s;
+  }
+  // count characters, each picked from chars.
+  QString CharsFrom(const char* chars, int count) {
+    const int n = static_cast<int>(std::strlen(chars));
+    QString s;
+    for (int i = 0; i < count; ++i) s += QLatin1Char(chars[Below(n)]);
     return s;
   }
 
@@ -154,12 +236,24 @@ struct TFigures {
   int breaks = 0;
 };
 
-class TStorm;
+using TBreakFn = std::function<void(const QString&)>;
 
-// Passes the engine's calls on to the window, telling the storm what the gcd writes.
+// A click where the pointer is over widget: the window under it decides what happens.
+void ClickOn(QWidget* widget) {
+  QWidget* window = widget->window();
+  if (!widget->isVisible() || window->windowHandle() == nullptr) return;
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                    widget->mapTo(window, widget->rect().center()));
+}
+
+// ---- The watch: what the window must show, and the checks ------------------------------------
+
+class TWatch;
+
+// Passes the engine's calls on to the window, telling the watch what the gcd writes.
 class THostObserver : public TEngineHost {
  public:
-  THostObserver(TEngineHost& real, TStorm& storm) : real_(real), storm_(storm) {}
+  THostObserver(TEngineHost& real, TWatch& watch) : real_(real), watch_(watch) {}
   void SetStatus(std::string_view text) override { real_.SetStatus(text); }
   void ProcessMessages() override { real_.ProcessMessages(); }
   void SetGcdCaption(std::string_view text) override;
@@ -167,7 +261,7 @@ class THostObserver : public TEngineHost {
 
  private:
   TEngineHost& real_;
-  TStorm& storm_;
+  TWatch& watch_;
 };
 
 // Passes the engine's reads and writes on to an entry field, keeping the text last read.
@@ -188,85 +282,49 @@ class TEntryObserver : public TEntryField {
   std::string& anyRead_;
 };
 
-class TStorm {
+class TWatch {
  public:
-  TStorm(std::uint64_t seed, int target);
-  ~TStorm();
+  TWatch(TFigures& figures, TBreakFn onBreak) : figures_(figures), break_(std::move(onBreak)) {}
 
-  // Opens the windows, runs target actions with their checks, and closes the windows.
-  void Run();
-  const TFigures& Figures() const { return figures_; }
-  double Seconds() const { return seconds_; }
+  // Puts the observers between the engine and freshly opened windows and starts watching them.
+  void Install();
 
+  // What the storm tells the watch: the user asked the main window to close.
+  void CloseRequested() { closeRequested_ = true; }
+
+  // Whether a factor command runs, which row it factors, and whether its error box came up.
+  bool InCommand() const { return inCommand_; }
+  int RunningRow() const { return runningRow_; }
+  bool ErrorBoxCame() const { return commandBoxes_ > 0; }
+  // Reads the running row from the status line; called from inside the factoriser's pumps.
+  void NoteRunningRow();
+
+  // After an action in an idle window; answers false when the main window is gone for good, as
+  // it must be only after a close request, so that the storm opens the windows again.
+  bool CheckIdle();
+  // After an action during a run.
+  void CheckRun();
+  // An error box has come up: it must belong to a rejected text and say what the conversion says.
+  void CheckErrorBox(const QMessageBox& box);
+
+  // What the gcd writes, as the engine writes it.
   void OnGcdCaption(std::string_view caption);
   void OnGcdResult(std::string_view result);
 
- private:
-  using TActionFn = void (TStorm::*)();
-  struct TAction {
-    TActionFn fn;
-    int idle, helpUp, run;  // weights per context
-  };
-  static const TAction kActions[];
+  // Names the files for images of a strip that does not show its table.
+  void SetImagePrefix(const QString& prefix) { imagePrefix_ = prefix; }
 
-  void Install();
-  void Restart();
-  void Act(TContext context);
-  void Inject();
-  void HandleErrorBox(QMessageBox* box);
-  void NoteRunningRow();
-  void CheckIdle();
-  void CheckRun();
+ private:
+  void Break(const QString& what) { break_(what); }
+  void CommandStarts();
+  void CommandEnds();
   void CheckCommon(int skipRow);
   void CheckStrip(int row);
-  void CheckTable(int row, std::int64_t number);
-  void Break(const QString& what);
-  void Note(const QString& what) { current_ += what; }
-
-  // Input as the window system delivers it.
-  QWindow* KeyWindow() const;
-  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-  void Type(const QString& chars);
-  void Click(QWidget* widget);
-  QString ClipboardText();
-
-  // The strip a table must show, drawn on a box of the strips' size, font and colours.
   const QImage& Expected(int row);
 
-  // Actions.
-  void TypeDigits();
-  void TypeOther();
-  void EnterLong();
-  void EnterShort();
-  void Paste();
-  void ClickEntry();
-  void EditingKey();
-  void ControlKey();
-  void Enter();
-  void TabKey();
-  void Space();
-  void Escape();
-  void Arrow();
-  void Reset();
-  void ClickStop();
-  void AltS();
-  void ClickFact();
-  void AltF();
-  void ClickHelp();
-  void AltH();
-  void PlainLetter();
-  void AltOther();
-  void ClickLogo();
-  void ClickHelpText();
-  void CloseHelp();
-  void CloseMain();
-
-  const std::uint64_t seed_;
-  const int target_;
-  TRandom rng_;
-  TFigures figures_;
-  double seconds_ = 0;
-  QTimer injector_;
+  TFigures& figures_;
+  TBreakFn break_;
+  QString imagePrefix_;
 
   std::unique_ptr<THostObserver> host_;
   std::array<std::unique_ptr<TEntryObserver>, kRowCount> entries_;
@@ -287,67 +345,24 @@ class TStorm {
   int commandBoxes_ = 0;
   std::uint64_t pumpsAtStart_ = 0;
 
+  // The strip a table must show: the program's strip painting on a box of the strips' size, font
+  // and colours, bound to the row in place of its strip while it draws. Kept per table.
   std::unique_ptr<TPaintBox> expectedBox_;
-  std::vector<std::pair<std::int64_t, int>> expectedTable_;
+  int expectedRow_ = 1;
   QHash<QString, QImage> expectedCache_;
-
-  QString current_;
-  TContext context_ = TContext::Idle;
-  std::deque<QString> recent_;
 };
 
 void THostObserver::SetGcdCaption(std::string_view text) {
-  storm_.OnGcdCaption(text);
+  watch_.OnGcdCaption(text);
   real_.SetGcdCaption(text);
 }
 
 void THostObserver::SetGcdResult(std::string_view text) {
-  storm_.OnGcdResult(text);
+  watch_.OnGcdResult(text);
   real_.SetGcdResult(text);
 }
 
-// Weights per 1000 actions or so, for an idle window, with the help window up, during a run.
-// During a run stops are rare enough that some long rows run to their end.
-// clang-format off
-const TStorm::TAction TStorm::kActions[] = {
-    //                         idle  help up  run
-    {&TStorm::TypeDigits,      140,    20,    110},
-    {&TStorm::TypeOther,        30,    10,     30},
-    {&TStorm::EnterLong,        70,     0,     20},
-    {&TStorm::EnterShort,       40,     0,     15},
-    {&TStorm::Paste,            60,     5,     45},
-    {&TStorm::ClickEntry,       50,    10,     40},
-    {&TStorm::EditingKey,       50,    10,     40},
-    {&TStorm::ControlKey,       15,     5,     15},
-    {&TStorm::Enter,            50,    10,     40},
-    {&TStorm::TabKey,           35,    10,     30},
-    {&TStorm::Space,            15,     5,     15},
-    {&TStorm::Escape,           15,   250,     10},
-    {&TStorm::Arrow,            10,     5,     10},
-    {&TStorm::Reset,            35,    10,     50},
-    {&TStorm::ClickStop,        25,    10,     35},
-    {&TStorm::AltS,             15,     5,     20},
-    {&TStorm::ClickFact,       100,    10,     40},
-    {&TStorm::AltF,             35,    10,     20},
-    {&TStorm::ClickHelp,        20,    10,     15},
-    {&TStorm::AltH,             15,     5,     15},
-    {&TStorm::PlainLetter,      30,    10,     40},
-    {&TStorm::AltOther,         10,     5,     10},
-    {&TStorm::ClickLogo,         5,     5,      5},
-    {&TStorm::ClickHelpText,     0,    30,      0},
-    {&TStorm::CloseHelp,         0,   120,      0},
-    {&TStorm::CloseMain,         1,     2,      1},
-};
-// clang-format on
-
-TStorm::TStorm(std::uint64_t seed, int target) : seed_(seed), target_(target), rng_(seed) {
-  injector_.setInterval(0);
-  QObject::connect(&injector_, &QTimer::timeout, [this] { Inject(); });
-}
-
-TStorm::~TStorm() = default;
-
-void TStorm::Install() {
+void TWatch::Install() {
   host_ = std::make_unique<THostObserver>(Form1->Host(), *this);
   Host = host_.get();
   for (int row = 1; row <= kRowCount; ++row) {
@@ -361,30 +376,11 @@ void TStorm::Install() {
   runningRow_ = 0;
 
   // A factor command starts at a release of "fact/ggd" while none runs and ends once its click
-  // is handled; the stop button interrupts when a row runs at its release and clears otherwise.
-  // These run before and after the window's own click handlers.
-  QObject::connect(Form1->BitBtn3, &QAbstractButton::released, Form1, [this] {
-    if (Busy != 0 || inCommand_) return;
-    inCommand_ = true;
-    commandGcds_ = commandBoxes_ = 0;
-    runningRow_ = 0;
-    resetInRun_.fill(false);
-    pumpsAtStart_ = Form1->Host().PumpsHandled();
-    ++figures_.commands;
-  });
-  QObject::connect(Form1->BitBtn3, &QAbstractButton::clicked, Form1, [this] {
-    if (!inCommand_ || Busy != 0) return;
-    inCommand_ = false;
-    if (commandGcds_ + commandBoxes_ != 1)
-      Break(QStringLiteral("a factor command ended with %1 gcds and %2 error boxes")
-                .arg(commandGcds_)
-                .arg(commandBoxes_));
-    if (Form1->Host().PumpsHandled() > pumpsAtStart_) ++figures_.longCommands;
-    for (int row = 1; row <= kRowCount; ++row)
-      if (resetInRun_[row] && Rows[row].Exponent[1] != 0)
-        Break(QStringLiteral("row %1, emptied during its run, ended with a factorisation")
-                  .arg(QChar(u'A' + row - 1)));
-  });
+  // is handled; the stop button interrupts when a row runs at its release and clears otherwise;
+  // a reset button empties its row. These run before and after the window's own click handlers,
+  // however the button was pressed.
+  QObject::connect(Form1->BitBtn3, &QAbstractButton::released, Form1, [this] { CommandStarts(); });
+  QObject::connect(Form1->BitBtn3, &QAbstractButton::clicked, Form1, [this] { CommandEnds(); });
   QObject::connect(Form1->BitBtn2, &QAbstractButton::released, Form1,
                    [this] { stopInterrupts_ = Running == 1; });
   QObject::connect(Form1->BitBtn2, &QAbstractButton::clicked, Form1, [this] {
@@ -398,6 +394,15 @@ void TStorm::Install() {
       resetInRun_[runningRow_] = true;
     }
   });
+  QToolButton* resets[] = {Form1->SpeedButton1, Form1->SpeedButton2, Form1->SpeedButton3,
+                           Form1->SpeedButton4};
+  for (int row = 1; row <= kRowCount; ++row) {
+    QObject::connect(resets[row - 1], &QAbstractButton::clicked, Form1, [this, row] {
+      if (!inCommand_ || row != runningRow_) return;
+      ++figures_.runningRowResets;
+      resetInRun_[row] = true;
+    });
+  }
 
   if (!expectedBox_) {
     expectedBox_ = std::make_unique<TPaintBox>(nullptr);
@@ -408,34 +413,373 @@ void TStorm::Install() {
       palette.setColor(role, StripOf(1)->palette().color(role));
     expectedBox_->setPalette(palette);
     expectedBox_->resize(StripOf(1)->size());
-    // The drawing rule, stated once more: numbers and dots at y = 10 from x = 5, exponents above 1
-    // raised to y = 0, nothing between the pieces.
     expectedBox_->OnPaint = [this] {
-      TCanvas& canvas = expectedBox_->Canvas();
-      canvas.FillRect(QRect(QPoint(0, 0), expectedBox_->size()));
-      int x = 5;
-      for (std::size_t i = 0; i < expectedTable_.size(); ++i) {
-        if (i > 0) {
-          canvas.TextOut(x, 10, ".");
-          x += canvas.TextWidth(".");
-        }
-        const std::string factor = std::to_string(expectedTable_[i].first);
-        canvas.TextOut(x, 10, factor);
-        x += canvas.TextWidth(factor);
-        if (expectedTable_[i].second > 1) {
-          const std::string exponent = std::to_string(expectedTable_[i].second);
-          canvas.TextOut(x, 0, exponent);
-          x += canvas.TextWidth(exponent);
-        }
-      }
+      TNumberRow& r = Rows[expectedRow_];
+      TFactorStrip* const strip = r.PaintBox;
+      r.PaintBox = expectedBox_.get();
+      PaintFactors(static_cast<std::uint8_t>(expectedRow_));
+      r.PaintBox = strip;
     };
   }
 }
 
-void TStorm::Restart() {
-  CloseWindows();
-  OpenWindows();
-  Install();
+void TWatch::CommandStarts() {
+  if (Busy != 0 || inCommand_) return;
+  inCommand_ = true;
+  commandGcds_ = commandBoxes_ = 0;
+  runningRow_ = 0;
+  resetInRun_.fill(false);
+  pumpsAtStart_ = Form1->Host().PumpsHandled();
+  ++figures_.commands;
+}
+
+void TWatch::CommandEnds() {
+  if (!inCommand_ || Busy != 0) return;
+  inCommand_ = false;
+  if (commandGcds_ + commandBoxes_ != 1)
+    Break(QStringLiteral("a factor command ended with %1 gcds and %2 error boxes")
+              .arg(commandGcds_)
+              .arg(commandBoxes_));
+  if (Form1->Host().PumpsHandled() > pumpsAtStart_) ++figures_.longCommands;
+  for (int row = 1; row <= kRowCount; ++row)
+    if (resetInRun_[row] && Rows[row].Exponent[1] != 0)
+      Break(QStringLiteral("row %1, emptied during its run, ended with a factorisation")
+                .arg(Letter(row)));
+}
+
+void TWatch::NoteRunningRow() {
+  // "processing  A ......" names the row whose loop is in this pump; a clear during the pump
+  // changes the status line, not the row.
+  const QString status = Form1->msgText->text();
+  if (!status.startsWith(QLatin1String("processing  ")) || status.size() != 20) return;
+  for (int row = 1; row <= kRowCount; ++row)
+    if (status.at(12) == Letter(row)) runningRow_ = row;
+}
+
+bool TWatch::CheckIdle() {
+  if (!Form1->isVisible()) {
+    if (!closeRequested_) Break(QStringLiteral("main window gone without a close request"));
+    if (Busy != 0 || Running != 0) Break(QStringLiteral("flags set after the window closed"));
+    return false;
+  }
+  if (closeRequested_) {
+    Break(QStringLiteral("main window still shown after a close request"));
+    closeRequested_ = false;
+  }
+  if (Busy != 0) Break(QStringLiteral("Busy is %1 with no command running").arg(Busy));
+  if (Running != 0) Break(QStringLiteral("Running is %1 with no command running").arg(Running));
+  if (Form1->msgText->text().startsWith(QLatin1String("processing")))
+    Break(QStringLiteral("status '%1' with no command running").arg(Form1->msgText->text()));
+  const bool helpUp = helpform->isVisible();
+  if (Form1->isEnabled() == helpUp)
+    Break(QStringLiteral("main window enabled %1 with the help window shown %2")
+              .arg(Form1->isEnabled())
+              .arg(helpUp));
+  if (helpUp && !helpWasShown_) ++figures_.helpShown;
+  helpWasShown_ = helpUp;
+  CheckCommon(0);
+  return true;
+}
+
+void TWatch::CheckRun() {
+  if (Busy != 1) Break(QStringLiteral("Busy is %1 inside a run").arg(Busy));
+  if (!Form1->isVisible()) Break(QStringLiteral("main window gone during a run"));
+  if (helpform->isVisible() || !Form1->isEnabled())
+    Break(QStringLiteral("help window shown during a run"));
+  CheckCommon(runningRow_);
+}
+
+// skipRow: the row being factored, whose strip was blanked at its start and is drawn at its end.
+void TWatch::CheckCommon(int skipRow) {
+  for (int row = 1; row <= kRowCount; ++row) {
+    if (Rows[row].Exponent[kSlotCount] != 0)
+      Break(QStringLiteral("row %1: slot 16 used").arg(Letter(row)));
+    if (EditOf(row)->text().size() > kMaxEntryLength)
+      Break(QStringLiteral("row %1 holds %2 characters")
+                .arg(Letter(row))
+                .arg(EditOf(row)->text().size()));
+    if (row != skipRow) CheckStrip(row);
+  }
+  if (Form1->GroupBox2->title() != caption_)
+    Break(QStringLiteral("result frame '%1', last gcd named '%2'")
+              .arg(Form1->GroupBox2->title(), caption_));
+  if (Form1->StaticText1->text() != result_)
+    Break(QStringLiteral("result '%1', expected '%2'").arg(Form1->StaticText1->text(), result_));
+}
+
+QString TableKey(int row) {
+  QString key;
+  const TNumberRow& r = Rows[row];
+  for (int slot = 1; slot <= kSlotCount && r.Exponent[slot] != 0; ++slot)
+    key += QStringLiteral("%1^%2 ").arg(r.Factor[slot]).arg(r.Exponent[slot]);
+  return key.trimmed();
+}
+
+const QImage& TWatch::Expected(int row) {
+  const QString key = TableKey(row);
+  auto found = expectedCache_.constFind(key);
+  if (found != expectedCache_.constEnd()) return *found;
+  expectedRow_ = row;
+  return *expectedCache_.insert(
+      key, expectedBox_->grab().toImage().convertToFormat(QImage::Format_RGB32));
+}
+
+void TWatch::CheckStrip(int row) {
+  const QImage shown = OnScreen(StripOf(row)).convertToFormat(QImage::Format_RGB32);
+  const QImage& expected = Expected(row);
+  if (shown == expected) return;
+  shown.save(imagePrefix_ + QStringLiteral("-shown.png"));
+  expected.save(imagePrefix_ + QStringLiteral("-expected.png"));
+  Break(QStringLiteral("strip %1 does not show its table [%2] (images %3-*.png)")
+            .arg(Letter(row))
+            .arg(TableKey(row), imagePrefix_));
+}
+
+void TWatch::CheckErrorBox(const QMessageBox& box) {
+  ++figures_.errorBoxes;
+  ++commandBoxes_;
+  // The message travels as a C string, as the error's what(): a pasted zero byte ends it there.
+  const QString expected = ErrorBoxText(QString::fromUtf8(ModelErrorMessage(lastRead_).c_str()));
+  if (ModelConvert(lastRead_).accepted)
+    Break(
+        QStringLiteral("error box for an accepted text '%1'").arg(Printable(FromUtf8(lastRead_))));
+  if (box.text() != expected)
+    Break(QStringLiteral("error box says '%1', expected '%2'")
+              .arg(Printable(box.text()), Printable(expected)));
+  if (box.windowTitle() != ApplicationTitle()) Break(QStringLiteral("error box caption"));
+  if (Busy != 0) Break(QStringLiteral("Busy is 1 while the error box is up"));
+}
+
+void TWatch::OnGcdCaption(std::string_view caption) {
+  ++figures_.gcds;
+  ++commandGcds_;
+  std::vector<int> taken;
+  for (int row = 1; row <= kRowCount; ++row)
+    if (Rows[row].Exponent[1] != 0) taken.push_back(row);
+  const QString expected = FromUtf8(GcdCaption(taken));
+  if (FromUtf8(caption) != expected)
+    Break(QStringLiteral("gcd caption '%1' for rows taken '%2'").arg(FromUtf8(caption), expected));
+  std::int64_t gcd = 0;
+  for (int row : taken) {
+    const TModelResult number = ModelConvert(read_[row]);
+    if (!number.accepted || number.value <= 1) {
+      Break(QStringLiteral("row %1 taken, read from '%2'")
+                .arg(Letter(row))
+                .arg(Printable(FromUtf8(read_[row]))));
+      continue;
+    }
+    if (resetInRun_[row])
+      Break(QStringLiteral("row %1, emptied during its run, taken").arg(Letter(row)));
+    // A row the gcd takes holds its whole factorisation of the number it was read as.
+    const std::string fault = FactorisationFault(Rows[row], number.value);
+    if (!fault.empty())
+      Break(QStringLiteral("row %1 as %2: %3")
+                .arg(Letter(row))
+                .arg(number.value)
+                .arg(FromUtf8(fault)));
+    gcd = std::gcd(gcd, number.value);
+  }
+  caption_ = expected;
+  result_ = taken.size() >= 2 ? QString::number(gcd) : QString();
+}
+
+void TWatch::OnGcdResult(std::string_view result) {
+  if (result.empty()) {
+    result_.clear();
+    return;
+  }
+  if (FromUtf8(result) != result_)
+    Break(QStringLiteral("gcd %1, true gcd '%2'").arg(FromUtf8(result), result_));
+}
+
+// ---- The storm: input as the window system delivers it, and the table of actions ---------------
+
+class TStorm {
+ public:
+  TStorm(std::uint64_t seed, int target);
+
+  // Opens the windows, runs target actions with their checks, and closes the windows.
+  void Run();
+  const TFigures& Figures() const { return figures_; }
+  double Seconds() const { return seconds_; }
+
+  // What the actions use.
+  TRandom& Rng() { return rng_; }
+  TContext Context() const { return context_; }
+  TFigures& Counts() { return figures_; }
+  TWatch& Watch() { return watch_; }
+  void Note(const QString& what) { current_ += what; }
+  // Presses one of keys, naming it in the log when there is a choice.
+  template <std::size_t N>
+  void PressOneOf(const TKeyPress (&keys)[N]) {
+    const TKeyPress& k = rng_.PickWeighted(keys, [](const TKeyPress& p) { return p.weight; });
+    if (N > 1) Note(QStringLiteral(": %1").arg(QLatin1String(k.name)));
+    Key(k.key, k.modifiers);
+  }
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+  void Type(const QString& chars);
+
+ private:
+  void Act(TContext context);
+  void Inject();
+  void AnswerErrorBox(QMessageBox* box);
+  void Break(const QString& what);
+  QWindow* KeyWindow() const;
+
+  const std::uint64_t seed_;
+  const int target_;
+  TRandom rng_;
+  TFigures figures_;
+  TWatch watch_;
+  double seconds_ = 0;
+  QTimer injector_;
+
+  QString current_;
+  TContext context_ = TContext::Idle;
+  std::deque<QString> recent_;
+};
+
+// One row of the storm's table: what the log calls it, what it does, and how likely it is to be
+// chosen, per 1000 actions or so, in each context.
+struct TAction {
+  const char* name;
+  void (*act)(TStorm&);
+  int idle, helpUp, run;
+  int Weight(TContext context) const {
+    return context == TContext::Idle ? idle : context == TContext::HelpUp ? helpUp : run;
+  }
+};
+
+int RandomRow(TStorm& s) { return 1 + s.Rng().Below(kRowCount); }
+
+void TypeText(TStorm& s, const QString& text) {
+  s.Note(QStringLiteral(" '%1'").arg(text));
+  s.Type(text);
+}
+
+// Clicks into a row's entry field, selects all it holds, and types number over it.
+void EnterNumber(TStorm& s, const char* number) {
+  const int row = RandomRow(s);
+  s.Note(QStringLiteral(": click row %1, select all, type %2")
+             .arg(Letter(row))
+             .arg(QLatin1String(number)));
+  ClickOn(EditOf(row));
+  s.Key(Qt::Key_Home);
+  s.Key(Qt::Key_End, Qt::ShiftModifier);
+  s.Type(QString::fromLatin1(number));
+}
+
+QString ClipboardText(TRandom& rng) {
+  switch (rng.Below(10)) {
+    case 0:
+    case 1:
+    case 2:
+      return rng.Digits(1 + rng.Below(24));
+    case 3:
+      return QString::fromLatin1(rng.Pick(kLongNumbers));
+    case 4:
+      return QString(1 + rng.Below(3), QLatin1Char(' ')) +
+             QString::fromLatin1(rng.Pick(kLongNumbers));
+    case 5:
+    case 6:
+      return QString::fromLatin1(rng.Pick(kOddTexts));
+    case 7:
+      if (rng.Chance(20)) return QStringLiteral("1") + QChar(0) + QStringLiteral("2");
+      return QString::fromUtf16(rng.Pick(kWideTexts));
+    case 8: {
+      // Long text: digits with odd characters among them.
+      QString text;
+      const int length = 20 + rng.Below(180);
+      for (int i = 0; i < length; ++i)
+        text += rng.Chance(80) ? QChar(u'0' + rng.Below(10)) : QChar(u" -+$xa\t"[rng.Below(7)]);
+      return text;
+    }
+    default:
+      return rng.Chance(50) ? QString() : QString::fromLatin1(rng.Pick(kShortNumbers));
+  }
+}
+
+void Paste(TStorm& s) {
+  const QString text = ClipboardText(s.Rng());
+  s.Note(QStringLiteral(": Shift+Insert '%1'").arg(Printable(text)));
+  QGuiApplication::clipboard()->setText(text);
+  s.Key(Qt::Key_Insert, Qt::ShiftModifier);
+}
+
+void ClickEntryField(TStorm& s) {
+  const int row = RandomRow(s);
+  s.Note(QStringLiteral(": row %1").arg(Letter(row)));
+  ClickOn(EditOf(row));
+}
+
+void ClickResetButton(TStorm& s) {
+  const int row = RandomRow(s);
+  QToolButton* resets[] = {Form1->SpeedButton1, Form1->SpeedButton2, Form1->SpeedButton3,
+                           Form1->SpeedButton4};
+  s.Note(QStringLiteral(": row %1").arg(Letter(row)));
+  ClickOn(resets[row - 1]);
+}
+
+void CloseHelpWindow(TStorm&) {
+  if (helpform->isVisible() && helpform->windowHandle() != nullptr)
+    helpform->windowHandle()->close();
+}
+
+// The close button of the title bar: the window system's close request.
+void CloseMainWindow(TStorm& s) {
+  s.Watch().CloseRequested();
+  ++(s.Context() == TContext::Run ? s.Counts().closesInRuns : s.Counts().closesIdle);
+  Form1->windowHandle()->close();
+}
+
+void TypeDigits(TStorm& s) { TypeText(s, s.Rng().Digits(1 + s.Rng().Below(5))); }
+void TypeCharacters(TStorm& s) {
+  TypeText(s, s.Rng().CharsFrom(kOtherCharacters, 1 + s.Rng().Below(3)));
+}
+void TypePlainLetter(TStorm& s) { TypeText(s, s.Rng().CharsFrom(kPlainLetters, 1)); }
+void EnterLongNumber(TStorm& s) { EnterNumber(s, s.Rng().Pick(kLongNumbers)); }
+void EnterShortNumber(TStorm& s) { EnterNumber(s, s.Rng().Pick(kShortNumbers)); }
+
+// During a run stops are rare enough that some long rows run to their end.
+// clang-format off
+const TAction kActions[] = {
+    // name                  what it does                                    idle help  run
+    {"type digits",          TypeDigits,                                     140,  20, 110},
+    {"type characters",      TypeCharacters,                                  30,  10,  30},
+    {"enter a long number",  EnterLongNumber,                                 70,   0,  20},
+    {"enter a short number", EnterShortNumber,                                40,   0,  15},
+    {"paste",                Paste,                                           60,   5,  45},
+    {"click an entry field", ClickEntryField,                                 50,  10,  40},
+    {"editing key",          [](TStorm& s) { s.PressOneOf(kEditingKeys); },   50,  10,  40},
+    {"control key",          [](TStorm& s) { s.PressOneOf(kControlKeys); },   15,   5,  15},
+    {"enter key",            [](TStorm& s) { s.PressOneOf(kEnterKeys); },     50,  10,  40},
+    {"tab key",              [](TStorm& s) { s.PressOneOf(kTabKeys); },       35,  10,  30},
+    {"Space",                [](TStorm& s) { s.PressOneOf(kSpace); },         15,   5,  15},
+    {"Escape",               [](TStorm& s) { s.PressOneOf(kEscape); },        15, 250,  10},
+    {"arrow key",            [](TStorm& s) { s.PressOneOf(kArrowKeys); },     10,   5,  10},
+    {"click a reset button", ClickResetButton,                                35,  10,  50},
+    {"click stop",           [](TStorm&) { ClickOn(Form1->BitBtn2); },        25,  10,  35},
+    {"Alt+S",                [](TStorm& s) { s.PressOneOf(kAltS); },          15,   5,  20},
+    {"click fact/ggd",       [](TStorm&) { ClickOn(Form1->BitBtn3); },       100,  10,  40},
+    {"Alt+F",                [](TStorm& s) { s.PressOneOf(kAltF); },          35,  10,  20},
+    {"click help",           [](TStorm&) { ClickOn(Form1->BitBtn4); },        20,  10,  15},
+    {"Alt+H",                [](TStorm& s) { s.PressOneOf(kAltH); },          15,   5,  15},
+    {"plain letter",         TypePlainLetter,                                 30,  10,  40},
+    {"other Alt key",        [](TStorm& s) { s.PressOneOf(kOtherAltKeys); },  10,   5,  10},
+    {"click logo",           [](TStorm&) { ClickOn(Form1->Image1); },          5,   5,   5},
+    {"click help text",      [](TStorm&) { ClickOn(helpform->Memo1); },        0,  30,   0},
+    {"close help window",    CloseHelpWindow,                                  0, 120,   0},
+    {"close main window",    CloseMainWindow,                                  1,   2,   1},
+};
+// clang-format on
+
+TStorm::TStorm(std::uint64_t seed, int target)
+    : seed_(seed),
+      target_(target),
+      rng_(seed),
+      watch_(figures_, [this](const QString& what) { Break(what); }) {
+  injector_.setInterval(0);
+  QObject::connect(&injector_, &QTimer::timeout, [this] { Inject(); });
 }
 
 void TStorm::Run() {
@@ -444,7 +788,7 @@ void TStorm::Run() {
               static_cast<unsigned long long>(seed_));
   std::fflush(stdout);
   OpenWindows();
-  Install();
+  watch_.Install();
   QElapsedTimer clock;
   clock.start();
   while (figures_.actions < target_) {
@@ -454,38 +798,32 @@ void TStorm::Run() {
     Act(helpform->isVisible() ? TContext::HelpUp : TContext::Idle);
     injector_.stop();
     QCoreApplication::processEvents();
-    CheckIdle();
+    if (!watch_.CheckIdle()) {
+      CloseWindows();
+      OpenWindows();
+      watch_.Install();
+    }
   }
   seconds_ = static_cast<double>(clock.elapsed()) / 1000.0;
   CloseWindows();
 }
 
 void TStorm::Act(TContext context) {
-  int total = 0;
-  auto weight = [context](const TAction& a) {
-    return context == TContext::Idle ? a.idle : context == TContext::HelpUp ? a.helpUp : a.run;
-  };
-  for (const TAction& a : kActions) total += weight(a);
-  int pick = rng_.Below(total);
-  const TAction* chosen = &kActions[0];
-  for (const TAction& a : kActions) {
-    if (pick < weight(a)) {
-      chosen = &a;
-      break;
-    }
-    pick -= weight(a);
-  }
+  const TAction& chosen =
+      rng_.PickWeighted(kActions, [context](const TAction& a) { return a.Weight(context); });
   context_ = context;
   ++figures_.actions;
   if (context == TContext::Run) ++figures_.runActions;
+  watch_.SetImagePrefix(
+      QDir::temp().filePath(QStringLiteral("storm-%1-%2").arg(seed_).arg(figures_.actions)));
   current_ = QStringLiteral("#%1 %2: ")
                  .arg(figures_.actions)
                  .arg(context == TContext::Run      ? QStringLiteral("run")
                       : context == TContext::HelpUp ? QStringLiteral("help up")
                                                     : QStringLiteral("idle"));
-  if (context == TContext::Run)
-    Note(QStringLiteral("(row %1) ").arg(QChar(u'A' + runningRow_ - 1)));
-  (this->*(chosen->fn))();
+  if (context == TContext::Run) Note(QStringLiteral("(row %1) ").arg(Letter(watch_.RunningRow())));
+  Note(QString::fromLatin1(chosen.name));
+  chosen.act(*this);
   recent_.push_back(current_);
   if (recent_.size() > kRecentActions) recent_.pop_front();
 }
@@ -494,13 +832,13 @@ void TStorm::Act(TContext context) {
 // pumps during a run, and inside the error box's own loop.
 void TStorm::Inject() {
   if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-    HandleErrorBox(box);
+    AnswerErrorBox(box);
     return;
   }
   // The command's own bookkeeping, not Busy, tells that a run is under way, so that a Busy gone
   // wrong shows up in the checks. A command whose error box came up is over.
-  if (!inCommand_ || commandBoxes_ > 0) return;
-  NoteRunningRow();
+  if (!watch_.InCommand() || watch_.ErrorBoxCame()) return;
+  watch_.NoteRunningRow();
   if (figures_.actions >= target_) {
     // The storm is over: stop each remaining row at its first pump.
     if (Running == 1) Form1->BitBtn2->click();
@@ -509,35 +847,17 @@ void TStorm::Inject() {
   const int burst = 1 + rng_.Below(3);
   for (int i = 0; i < burst && figures_.actions < target_; ++i) {
     Act(TContext::Run);
-    CheckRun();
+    watch_.CheckRun();
   }
 }
 
-void TStorm::NoteRunningRow() {
-  // "processing  A ......" names the row whose loop is in this pump; a clear during the pump
-  // changes the status line, not the row.
-  const QString status = Form1->msgText->text();
-  if (status.startsWith(QLatin1String("processing  ")) && status.size() == 20)
-    runningRow_ = status.at(12).unicode() - u'A' + 1;
-}
-
-void TStorm::HandleErrorBox(QMessageBox* box) {
-  ++figures_.errorBoxes;
-  ++commandBoxes_;
-  // The message travels as a C string, as the error's what(): a pasted zero byte ends it there.
-  const QString expected = ErrorBoxText(QString::fromUtf8(ModelErrorMessage(lastRead_).c_str()));
-  if (ModelConvert(lastRead_).accepted)
-    Break(
-        QStringLiteral("error box for an accepted text '%1'").arg(Printable(FromUtf8(lastRead_))));
-  if (box->text() != expected)
-    Break(QStringLiteral("error box says '%1', expected '%2'")
-              .arg(Printable(box->text()), Printable(expected)));
-  if (box->windowTitle() != ApplicationTitle()) Break(QStringLiteral("error box caption"));
-  if (Busy != 0) Break(QStringLiteral("Busy is 1 while the error box is up"));
+// The error box is checked, sometimes clicked past, and answered with OK, Enter or Escape.
+void TStorm::AnswerErrorBox(QMessageBox* box) {
+  watch_.CheckErrorBox(*box);
   if (rng_.Chance(30)) {
     // The box holds the other windows: a click on "fact/ggd" does nothing.
     const int commands = figures_.commands;
-    Click(Form1->BitBtn3);
+    ClickOn(Form1->BitBtn3);
     ++figures_.blockedByBox;
     if (figures_.commands != commands || QApplication::activeModalWidget() != box)
       Break(QStringLiteral("a click on the main window got past the error box"));
@@ -559,155 +879,6 @@ void TStorm::HandleErrorBox(QMessageBox* box) {
   }
 }
 
-void TStorm::OnGcdCaption(std::string_view caption) {
-  ++figures_.gcds;
-  ++commandGcds_;
-  std::vector<int> taken;
-  for (int row = 1; row <= kRowCount; ++row)
-    if (Rows[row].Exponent[1] != 0) taken.push_back(row);
-  QString expected = QStringLiteral("gcd");
-  if (taken.size() >= 2) {
-    for (std::size_t i = 0; i < taken.size(); ++i) {
-      expected += QChar(i == 0 ? u'(' : u',');
-      expected += QChar(u'A' + taken[i] - 1);
-    }
-    expected += QLatin1Char(')');
-  }
-  if (FromUtf8(caption) != expected)
-    Break(QStringLiteral("gcd caption '%1' for rows taken '%2'").arg(FromUtf8(caption), expected));
-  std::int64_t gcd = 0;
-  for (int row : taken) {
-    const TModelResult number = ModelConvert(read_[row]);
-    if (!number.accepted || number.value <= 1) {
-      Break(QStringLiteral("row %1 taken, read from '%2'")
-                .arg(QChar(u'A' + row - 1))
-                .arg(Printable(FromUtf8(read_[row]))));
-      continue;
-    }
-    if (resetInRun_[row])
-      Break(QStringLiteral("row %1, emptied during its run, taken").arg(QChar(u'A' + row - 1)));
-    CheckTable(row, number.value);
-    gcd = std::gcd(gcd, number.value);
-  }
-  caption_ = expected;
-  result_ = taken.size() >= 2 ? QString::number(gcd) : QString();
-}
-
-void TStorm::OnGcdResult(std::string_view result) {
-  if (result.empty()) {
-    result_.clear();
-    return;
-  }
-  if (FromUtf8(result) != result_)
-    Break(QStringLiteral("gcd %1, true gcd '%2'").arg(FromUtf8(result), result_));
-}
-
-// A row the gcd takes holds its whole factorisation: ascending factors whose product, with the
-// exponents, is the number it was read as.
-void TStorm::CheckTable(int row, std::int64_t number) {
-  const TNumberRow& r = Rows[row];
-  std::int64_t product = 1;
-  std::int64_t previous = 1;
-  bool over = false;
-  for (int slot = 1; slot < kSlotCount && r.Exponent[slot] != 0 && !over; ++slot) {
-    if (r.Factor[slot] <= previous) {
-      Break(QStringLiteral("row %1: factors not ascending").arg(QChar(u'A' + row - 1)));
-      return;
-    }
-    previous = r.Factor[slot];
-    // Multiplying only while the product stays at most number keeps it within 64 bits.
-    for (int e = 0; e < r.Exponent[slot] && !over; ++e) {
-      over = product > number / r.Factor[slot];
-      if (!over) product *= r.Factor[slot];
-    }
-  }
-  if (over || product != number)
-    Break(QStringLiteral("row %1: table does not multiply back to %2")
-              .arg(QChar(u'A' + row - 1))
-              .arg(number));
-}
-
-void TStorm::CheckIdle() {
-  if (!Form1->isVisible()) {
-    if (!closeRequested_) Break(QStringLiteral("main window gone without a close request"));
-    if (Busy != 0 || Running != 0) Break(QStringLiteral("flags set after the window closed"));
-    Restart();
-    return;
-  }
-  if (closeRequested_) {
-    Break(QStringLiteral("main window still shown after a close request"));
-    closeRequested_ = false;
-  }
-  if (Busy != 0) Break(QStringLiteral("Busy is %1 with no command running").arg(Busy));
-  if (Running != 0) Break(QStringLiteral("Running is %1 with no command running").arg(Running));
-  if (Form1->msgText->text().startsWith(QLatin1String("processing")))
-    Break(QStringLiteral("status '%1' with no command running").arg(Form1->msgText->text()));
-  const bool helpUp = helpform->isVisible();
-  if (Form1->isEnabled() == helpUp)
-    Break(QStringLiteral("main window enabled %1 with the help window shown %2")
-              .arg(Form1->isEnabled())
-              .arg(helpUp));
-  if (helpUp && !helpWasShown_) ++figures_.helpShown;
-  helpWasShown_ = helpUp;
-  CheckCommon(0);
-}
-
-void TStorm::CheckRun() {
-  if (Busy != 1) Break(QStringLiteral("Busy is %1 inside a run").arg(Busy));
-  if (!Form1->isVisible()) Break(QStringLiteral("main window gone during a run"));
-  if (helpform->isVisible() || !Form1->isEnabled())
-    Break(QStringLiteral("help window shown during a run"));
-  CheckCommon(runningRow_);
-}
-
-// skipRow: the row being factored, whose strip was blanked at its start and is drawn at its end.
-void TStorm::CheckCommon(int skipRow) {
-  for (int row = 1; row <= kRowCount; ++row) {
-    if (Rows[row].Exponent[kSlotCount] != 0)
-      Break(QStringLiteral("row %1: slot 16 used").arg(QChar(u'A' + row - 1)));
-    if (EditOf(row)->text().size() > kMaxEntryLength)
-      Break(QStringLiteral("row %1 holds %2 characters")
-                .arg(QChar(u'A' + row - 1))
-                .arg(EditOf(row)->text().size()));
-    if (row != skipRow) CheckStrip(row);
-  }
-  if (Form1->GroupBox2->title() != caption_)
-    Break(QStringLiteral("result frame '%1', last gcd named '%2'")
-              .arg(Form1->GroupBox2->title(), caption_));
-  if (Form1->StaticText1->text() != result_)
-    Break(QStringLiteral("result '%1', expected '%2'").arg(Form1->StaticText1->text(), result_));
-}
-
-const QImage& TStorm::Expected(int row) {
-  expectedTable_.clear();
-  QString key;
-  const TNumberRow& r = Rows[row];
-  for (int slot = 1; slot <= kSlotCount && r.Exponent[slot] != 0; ++slot) {
-    expectedTable_.emplace_back(r.Factor[slot], r.Exponent[slot]);
-    key += QStringLiteral("%1^%2 ").arg(r.Factor[slot]).arg(r.Exponent[slot]);
-  }
-  auto found = expectedCache_.constFind(key);
-  if (found != expectedCache_.constEnd()) return *found;
-  return *expectedCache_.insert(
-      key, expectedBox_->grab().toImage().convertToFormat(QImage::Format_RGB32));
-}
-
-void TStorm::CheckStrip(int row) {
-  const QImage shown = OnScreen(StripOf(row)).convertToFormat(QImage::Format_RGB32);
-  const QImage& expected = Expected(row);
-  if (shown == expected) return;
-  QString table;
-  for (const auto& [factor, exponent] : expectedTable_)
-    table += QStringLiteral("%1^%2 ").arg(factor).arg(exponent);
-  const QString base =
-      QDir::temp().filePath(QStringLiteral("storm-%1-%2").arg(seed_).arg(figures_.actions));
-  shown.save(base + QStringLiteral("-shown.png"));
-  expected.save(base + QStringLiteral("-expected.png"));
-  Break(QStringLiteral("strip %1 does not show its table [%2] (images %3-*.png)")
-            .arg(QChar(u'A' + row - 1))
-            .arg(table.trimmed(), base));
-}
-
 void TStorm::Break(const QString& what) {
   ++figures_.breaks;
   if (figures_.breaks > kReportedBreaks) return;
@@ -718,8 +889,6 @@ void TStorm::Break(const QString& what) {
     std::printf("    %s  <- under way\n", qPrintable(current_));
   std::fflush(stdout);
 }
-
-// ---- Input ------------------------------------------------------------------------------------
 
 QWindow* TStorm::KeyWindow() const {
   QWindow* window = QGuiApplication::focusWindow();
@@ -734,249 +903,6 @@ void TStorm::Type(const QString& chars) {
   for (QChar c : chars) QTest::keyClick(KeyWindow(), c.toLatin1());
 }
 
-// A click where the pointer is over widget: the window under it decides what happens.
-void TStorm::Click(QWidget* widget) {
-  QWidget* window = widget->window();
-  if (!widget->isVisible() || window->windowHandle() == nullptr) return;
-  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                    widget->mapTo(window, widget->rect().center()));
-}
-
-QString TStorm::ClipboardText() {
-  switch (rng_.Below(10)) {
-    case 0:
-    case 1:
-    case 2:
-      return rng_.Digits(1 + rng_.Below(24));
-    case 3:
-      return QString::fromLatin1(rng_.Pick(kLongNumbers));
-    case 4:
-      return QString(1 + rng_.Below(3), QLatin1Char(' ')) +
-             QString::fromLatin1(rng_.Pick(kLongNumbers));
-    case 5:
-    case 6:
-      return QString::fromLatin1(rng_.Pick(kOddTexts));
-    case 7:
-      if (rng_.Chance(20)) return QStringLiteral("1") + QChar(0) + QStringLiteral("2");
-      return QString::fromUtf16(rng_.Pick(kWideTexts));
-    case 8: {
-      // Long text: digits with odd characters among them.
-      QString text;
-      const int length = 20 + rng_.Below(180);
-      for (int i = 0; i < length; ++i)
-        text += rng_.Chance(80) ? QChar(u'0' + rng_.Below(10)) : QChar(u" -+$xa\t"[rng_.Below(7)]);
-      return text;
-    }
-    default:
-      return rng_.Chance(50) ? QString() : QString::fromLatin1(rng_.Pick(kShortNumbers));
-  }
-}
-
-// ---- Actions ----------------------------------------------------------------------------------
-
-void TStorm::TypeDigits() {
-  const QString digits = rng_.Digits(1 + rng_.Below(5));
-  Note(QStringLiteral("type ") + digits);
-  Type(digits);
-}
-
-void TStorm::TypeOther() {
-  static const char kChars[] = " -+.,$xXaAsSfFhHe/#";
-  QString chars;
-  for (int i = 1 + rng_.Below(3); i > 0; --i)
-    chars += QLatin1Char(kChars[rng_.Below(sizeof kChars - 1)]);
-  Note(QStringLiteral("type '%1'").arg(chars));
-  Type(chars);
-}
-
-void TStorm::EnterLong() {
-  const int row = 1 + rng_.Below(kRowCount);
-  const QString number = QString::fromLatin1(rng_.Pick(kLongNumbers));
-  Note(QStringLiteral("click row %1, select all, type %2").arg(QChar(u'A' + row - 1)).arg(number));
-  Click(EditOf(row));
-  Key(Qt::Key_Home);
-  Key(Qt::Key_End, Qt::ShiftModifier);
-  Type(number);
-}
-
-void TStorm::EnterShort() {
-  const int row = 1 + rng_.Below(kRowCount);
-  const QString number = QString::fromLatin1(rng_.Pick(kShortNumbers));
-  Note(QStringLiteral("click row %1, select all, type %2").arg(QChar(u'A' + row - 1)).arg(number));
-  Click(EditOf(row));
-  Key(Qt::Key_Home);
-  Key(Qt::Key_End, Qt::ShiftModifier);
-  Type(number);
-}
-
-void TStorm::Paste() {
-  const QString text = ClipboardText();
-  Note(QStringLiteral("Shift+Insert '%1'").arg(Printable(text)));
-  QGuiApplication::clipboard()->setText(text);
-  Key(Qt::Key_Insert, Qt::ShiftModifier);
-}
-
-void TStorm::ClickEntry() {
-  const int row = 1 + rng_.Below(kRowCount);
-  Note(QStringLiteral("click row %1").arg(QChar(u'A' + row - 1)));
-  Click(EditOf(row));
-}
-
-void TStorm::EditingKey() {
-  struct TKey {
-    Qt::Key key;
-    Qt::KeyboardModifiers modifiers;
-    const char* name;
-  };
-  static const TKey kKeys[] = {
-      {Qt::Key_Backspace, Qt::NoModifier, "Backspace"},
-      {Qt::Key_Backspace, Qt::NoModifier, "Backspace"},
-      {Qt::Key_Delete, Qt::NoModifier, "Delete"},
-      {Qt::Key_Home, Qt::NoModifier, "Home"},
-      {Qt::Key_End, Qt::NoModifier, "End"},
-      {Qt::Key_Left, Qt::NoModifier, "Left"},
-      {Qt::Key_Right, Qt::NoModifier, "Right"},
-      {Qt::Key_End, Qt::ShiftModifier, "Shift+End"},
-      {Qt::Key_Home, Qt::ShiftModifier, "Shift+Home"},
-      {Qt::Key_Delete, Qt::ShiftModifier, "Shift+Delete"},
-      {Qt::Key_Insert, Qt::ControlModifier, "Ctrl+Insert"},
-      {Qt::Key_Shift, Qt::NoModifier, "Shift"},
-      {Qt::Key_Backspace, Qt::ControlModifier, "Ctrl+Backspace"},
-  };
-  const TKey& k = rng_.Pick(kKeys);
-  Note(QString::fromLatin1(k.name));
-  Key(k.key, k.modifiers);
-}
-
-void TStorm::ControlKey() {
-  static const Qt::Key kKeys[] = {Qt::Key_V, Qt::Key_C, Qt::Key_X, Qt::Key_Z, Qt::Key_A};
-  const Qt::Key key = rng_.Pick(kKeys);
-  Note(QStringLiteral("Ctrl+%1").arg(QChar(u'A' + (key - Qt::Key_A))));
-  Key(key, Qt::ControlModifier);
-}
-
-void TStorm::Enter() {
-  if (rng_.Chance(10)) {
-    Note(QStringLiteral("Shift+Enter"));
-    Key(Qt::Key_Return, Qt::ShiftModifier);
-  } else if (rng_.Chance(20)) {
-    Note(QStringLiteral("keypad Enter"));
-    Key(Qt::Key_Enter, Qt::KeypadModifier);
-  } else {
-    Note(QStringLiteral("Enter"));
-    Key(Qt::Key_Return);
-  }
-}
-
-void TStorm::TabKey() {
-  if (rng_.Chance(30)) {
-    Note(QStringLiteral("Shift+Tab"));
-    Key(Qt::Key_Backtab, Qt::ShiftModifier);
-  } else {
-    Note(QStringLiteral("Tab"));
-    Key(Qt::Key_Tab);
-  }
-}
-
-void TStorm::Space() {
-  Note(QStringLiteral("Space"));
-  Key(Qt::Key_Space);
-}
-
-void TStorm::Escape() {
-  Note(QStringLiteral("Escape"));
-  Key(Qt::Key_Escape);
-}
-
-void TStorm::Arrow() {
-  static const Qt::Key kKeys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
-  const Qt::Key key = rng_.Pick(kKeys);
-  Note(QStringLiteral("arrow %1").arg(key - Qt::Key_Left));
-  Key(key);
-}
-
-void TStorm::Reset() {
-  const int row = 1 + rng_.Below(kRowCount);
-  QToolButton* buttons[] = {Form1->SpeedButton1, Form1->SpeedButton2, Form1->SpeedButton3,
-                            Form1->SpeedButton4};
-  Note(QStringLiteral("click R of row %1").arg(QChar(u'A' + row - 1)));
-  if (context_ == TContext::Run && row == runningRow_) {
-    ++figures_.runningRowResets;
-    resetInRun_[row] = true;
-  }
-  Click(buttons[row - 1]);
-}
-
-void TStorm::ClickStop() {
-  Note(QStringLiteral("click stop"));
-  Click(Form1->BitBtn2);
-}
-
-void TStorm::AltS() {
-  Note(QStringLiteral("Alt+S"));
-  Key(Qt::Key_S, Qt::AltModifier);
-}
-
-void TStorm::ClickFact() {
-  Note(QStringLiteral("click fact/ggd"));
-  Click(Form1->BitBtn3);
-}
-
-void TStorm::AltF() {
-  Note(QStringLiteral("Alt+F"));
-  Key(Qt::Key_F, Qt::AltModifier);
-}
-
-void TStorm::ClickHelp() {
-  Note(QStringLiteral("click help"));
-  Click(Form1->BitBtn4);
-}
-
-void TStorm::AltH() {
-  Note(QStringLiteral("Alt+H"));
-  Key(Qt::Key_H, Qt::AltModifier);
-}
-
-void TStorm::PlainLetter() {
-  static const char kLetters[] = "sfhSFHxq";
-  const QString letter(QLatin1Char(kLetters[rng_.Below(sizeof kLetters - 1)]));
-  Note(QStringLiteral("letter ") + letter);
-  Type(letter);
-}
-
-void TStorm::AltOther() {
-  static const Qt::Key kKeys[] = {Qt::Key_X, Qt::Key_G, Qt::Key_Q, Qt::Key_1};
-  const Qt::Key key = rng_.Pick(kKeys);
-  Note(QStringLiteral("Alt+key %1").arg(key));
-  Key(key, Qt::AltModifier);
-}
-
-void TStorm::ClickLogo() {
-  Note(QStringLiteral("click logo"));
-  Click(Form1->Image1);
-}
-
-void TStorm::ClickHelpText() {
-  Note(QStringLiteral("click help text"));
-  Click(helpform->Memo1);
-}
-
-void TStorm::CloseHelp() {
-  Note(QStringLiteral("close help window"));
-  if (helpform->isVisible() && helpform->windowHandle() != nullptr)
-    helpform->windowHandle()->close();
-}
-
-void TStorm::CloseMain() {
-  Note(QStringLiteral("close main window"));
-  closeRequested_ = true;
-  if (context_ == TContext::Run)
-    ++figures_.closesInRuns;
-  else
-    ++figures_.closesIdle;
-  // The close button of the title bar: the window system's close request.
-  Form1->windowHandle()->close();
-}
 
 }  // namespace
 

@@ -1,4 +1,6 @@
-// Small stand-ins for the window, so engine tests can watch and act during a pump.
+// Small stand-ins for the window, so that the engine runs without one: the engine tests watch and
+// act during a pump, the entry fuzz target reads what the engine wrote, and the window benchmark
+// times the engine alone against the real window.
 #pragma once
 
 #include <array>
@@ -51,10 +53,14 @@ struct FakeWindow {
   std::array<FakeStrip, kRowCount> strips;
 
   FakeWindow() {
-    BindRows(host, {&edits[0], &edits[1], &edits[2], &edits[3]},
-             {&strips[0], &strips[1], &strips[2], &strips[3]});
+    Bind();
     Running = 0;
     Busy = 0;
+  }
+  // Binds the rows to these fakes again, every slot emptied, after another window had them.
+  void Bind() {
+    BindRows(host, {&edits[0], &edits[1], &edits[2], &edits[3]},
+             {&strips[0], &strips[1], &strips[2], &strips[3]});
   }
   FakeEdit& Edit(int row) { return edits[row - 1]; }
 };

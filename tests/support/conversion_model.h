@@ -1,10 +1,12 @@
-// A second, separately written reading of the entry-text rules, so the fuzzer has something to hold
-// the real conversion against.
+// A second, separately written reading of the entry-text rules, so the fuzzer, the conversion
+// tests and the click storm have something to hold the real conversion against.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+__extension__ using TModelWide = __int128;  // GCC and Clang on 64-bit targets
 
 struct TModelResult {
   bool accepted = false;
@@ -62,9 +64,10 @@ inline TModelResult ModelConvert(std::string_view text) {
     if (!isDec(c)) return {};
   // 19 significant digits reach 9.99e18, just above INT64_MAX; 20 or more never fit.
   if (significant > 19) return {};
-  __int128 magnitude = 0;
-  for (std::size_t k = firstSignificant; k < digits.size(); ++k) magnitude = magnitude * 10 + (digits[k] - '0');
-  const __int128 value = negative ? -magnitude : magnitude;
+  TModelWide magnitude = 0;
+  for (std::size_t k = firstSignificant; k < digits.size(); ++k)
+    magnitude = magnitude * 10 + (digits[k] - '0');
+  const TModelWide value = negative ? -magnitude : magnitude;
   if (value < INT64_MIN || value > INT64_MAX) return {};
   return {true, static_cast<std::int64_t>(value)};
 }
