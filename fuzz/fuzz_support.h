@@ -1,5 +1,5 @@
 // What the fuzz targets share: the fatal check that names the input, the slow primality test and
-// the list of kernels this machine runs.
+// the line naming the kernels this machine runs (the list itself comes from the engine).
 #pragma once
 
 #include <cstdint>
@@ -36,13 +36,6 @@ inline bool IsPrimeSlow(std::int64_t p) {
   for (std::int64_t d = 2; d <= p / d; ++d)
     if (p % d == 0) return false;
   return true;
-}
-
-inline std::vector<TKernel> AvailableKernels() {
-  std::vector<TKernel> kernels;
-  for (TKernel k : {TKernel::Reference, TKernel::Portable, TKernel::Avx2, TKernel::Avx512})
-    if (KernelAvailable(k)) kernels.push_back(k);
-  return kernels;
 }
 
 // Names the kernels on stderr once at start, so every log says which paths ran.
