@@ -2,21 +2,26 @@
 //
 // It does without fused multiply-add (some CPUs only have it in software) and without a rounding
 // instruction. Adding 2^52 to a quotient t in [0, 2^51] rounds it to an integer q, which then fills
-// the low bits of the sum; in round-to-nearest q is t rounded to nearest, in the directed modes t
-// rounded up or down. Either way, by RemainderBounds (scanners.h), when d divides the value v,
-// r = v - q*d is -d, 0 or d. Those three are told apart from everything else by r's low 32 bits
-// alone, as d < 2^32; a number that does not divide may match now and then, which the exact
-// confirmation of its group sorts out. So each lane needs only 32-bit integer arithmetic, which
-// the compiler keeps in vector registers beside packed divisions, and the result does not depend
-// on the rounding mode.
+// the low bits of the sum, in the current rounding mode: to nearest, or up or down in the directed
+// modes. By RemainderBounds (scanners.h), when d divides the value v, r = v - q*d is 0 if q was
+// rounded to nearest, and -d, 0 or d if it was rounded up or down. As d < 2^32, r's low 32 bits tell
+// those apart from everything else; a number that does not divide may match now and then, which the
+// exact confirmation of its group sorts out. So each lane needs only 32-bit integer arithmetic,
+// which the compiler keeps in vector registers beside packed divisions.
+//
+// The mode is read once a block: round-to-nearest, the mode programs run in, takes the path with
+// one compare a lane; any other mode the exact path with three, a third slower.
 #include <bit>
+#include <cfenv>
 #include <cstdint>
 
 #include "scanners.h"
 
 namespace scan {
+namespace {
 
-std::uint64_t ScanPortable(std::uint64_t value, std::uint64_t divisor, std::uint64_t n) {
+template <bool kToNearest>
+std::uint64_t Scan(std::uint64_t value, std::uint64_t divisor, std::uint64_t n) {
   constexpr double kRound = 4503599627370496.0;  // 2^52
   const double high = static_cast<double>(value);
   const auto low32 = static_cast<std::uint32_t>(value);
@@ -31,8 +36,12 @@ std::uint64_t ScanPortable(std::uint64_t value, std::uint64_t divisor, std::uint
         const auto q = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(t + kRound));
         const std::uint32_t d = base32 + kSpokeOffsets[k];
         const std::uint32_t r = low32 - q * d;
-        marked |= static_cast<std::uint32_t>(r == 0) | static_cast<std::uint32_t>(r == d) |
-                  static_cast<std::uint32_t>(r == 0 - d);
+        if constexpr (kToNearest) {
+          marked |= static_cast<std::uint32_t>(r == 0);
+        } else {
+          marked |= static_cast<std::uint32_t>(r == 0) | static_cast<std::uint32_t>(r == d) |
+                    static_cast<std::uint32_t>(r == 0 - d);
+        }
       }
       if (marked != 0) {
         const std::uint64_t i = ConfirmGroup(value, divisor, n, base, first);
@@ -41,6 +50,13 @@ std::uint64_t ScanPortable(std::uint64_t value, std::uint64_t divisor, std::uint
     }
   }
   return n;
+}
+
+}  // namespace
+
+std::uint64_t ScanPortable(std::uint64_t value, std::uint64_t divisor, std::uint64_t n) {
+  return std::fegetround() == FE_TONEAREST ? Scan<true>(value, divisor, n)
+                                           : Scan<false>(value, divisor, n);
 }
 
 }  // namespace scan
