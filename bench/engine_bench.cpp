@@ -23,7 +23,7 @@
 
 namespace {
 
-// The two numbers the speed targets are stated for: the largest 18-digit prime, and the product of
+// The two default inputs, the slowest kind of entry: the largest 18-digit prime, and the product of
 // the two largest primes below 10^9 (the run tries divisors up to the smaller one).
 const std::vector<std::int64_t> kDefaultInputs = {999999999999999989, 999999866000004473};
 

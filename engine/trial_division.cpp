@@ -1,7 +1,7 @@
 // The trial-division loop: the plain reference, the block driver the fast kernels share, and the
 // choice of kernel. The scanners themselves live in scan_*.cpp, one file per target (scanners.h).
 //
-// TrialDivideReference is the loop exactly as written, two 64-bit divisions per divisor. Every
+// TrialDivideReference is the plain loop, one divisor per pass, two 64-bit divisions per divisor. Every
 // other kernel must leave the same table and call the pump at the same divisors, for every value
 // and every pump answer. They share one driver, TrialDivideBlocks:
 //
@@ -38,7 +38,7 @@ namespace {
 using scan::kFloatFrom;
 using scan::kMaxTried;
 
-// The loop as written: remainder test, record, advance, count down and pump, quotient end test.
+// The plain loop: remainder test, record, advance, count down and pump, quotient end test.
 bool TrialDivideReference(TNumberRow& row, std::int64_t value, const TPumpFn& pump) {
   std::uint8_t slot = 1;
   std::uint32_t countdown = kYieldInterval;
