@@ -1,7 +1,7 @@
 // The trial-division loop: the plain reference, the block driver the fast kernels share, and the
 // choice of kernel. The scanners themselves live in scan_*.cpp, one file per target (scanners.h).
 //
-// TrialDivideReference is the plain loop, one divisor per pass, two 64-bit divisions per divisor. Every
+// TrialDivideReference is the plain loop, two 64-bit divisions per divisor. Every
 // other kernel must leave the same table and call the pump at the same divisors, for every value
 // and every pump answer. They share one driver, TrialDivideBlocks:
 //
