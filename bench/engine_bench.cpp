@@ -23,10 +23,7 @@
 
 namespace {
 
-constexpr TKernel kKernels[] = {TKernel::Reference, TKernel::Portable, TKernel::Avx2,
-                                TKernel::Avx512};
-
-// The two numbers the speed targets are stated for: the largest 18-digit prime, and the product of
+// The two default inputs, the slowest kind of entry: the largest 18-digit prime, and the product of
 // the two largest primes below 10^9 (the run tries divisors up to the smaller one).
 const std::vector<std::int64_t> kDefaultInputs = {999999999999999989, 999999866000004473};
 
@@ -85,10 +82,7 @@ int main(int argc, char** argv) {
   }
   if (inputs.empty()) inputs = kDefaultInputs;
 
-  std::vector<TKernel> kernels;
-  for (TKernel k : kKernels) {
-    if (KernelAvailable(k)) kernels.push_back(k);
-  }
+  const std::vector<TKernel>& kernels = AvailableKernels();  // the reference first
   std::printf("Trial division, ns per divisor tried, best of %d runs; shipped kernel: %s\n\n", reps,
               std::string(KernelName(BestKernel())).c_str());
   std::printf("| input | factorisation | divisors tried | kernel | ns/divisor | vs reference |\n");

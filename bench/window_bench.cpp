@@ -46,7 +46,7 @@ namespace {
 constexpr std::array<std::int64_t, kRowCount> kPrimes = {999999999999999989, 999999999999999967,
                                                          999999999999999877, 999999999999999863};
 
-constexpr double kPumpShareTarget = 0.03;
+constexpr double kPumpShareTarget = 0.01;
 constexpr double kStopLatencyTargetMs = 20.0;
 
 // The window's own host with a clock on it: everything is passed on unchanged, the time spent

@@ -1,8 +1,9 @@
-// The trial-division loop: the plain reference, the fast kernels beside it, and the CPU choice.
+// The trial-division loop: the plain reference, the block driver the fast kernels share, and the
+// choice of kernel. The scanners themselves live in scan_*.cpp, one file per target (scanners.h).
 //
-// TrialDivideReference is the loop exactly as the program defines it, two 64-bit divisions per
-// divisor. Every other kernel must leave the same table and call the pump at the same divisors,
-// for every value and every pump answer. They share one driver, TrialDivideBlocks:
+// TrialDivideReference is the plain loop, two 64-bit divisions per divisor. Every
+// other kernel must leave the same table and call the pump at the same divisors, for every value
+// and every pump answer. They share one driver, TrialDivideBlocks:
 //
 //  1. Divisors below kFloatFrom, the divisors at pump points, the divisor just before the end test
 //     succeeds and every divisor that divides go through Step, which is the reference loop's body
@@ -13,25 +14,31 @@
 //     one short of the next pump point and at the end-test bound, so the pump and the end fall to
 //     Step exactly where the reference puts them. Nothing in the table changes inside a block, so
 //     a reset during a pump is seen just as the reference sees it: the next pass reads the table.
-//  3. The scanners (portable, AVX2, AVX-512) test divisibility in double precision, derived below
-//     at RemainderBounds, many divisors at a time; a lane marked as dividing is confirmed with an
-//     exact integer remainder, in divisor order, before it counts.
+//  3. By the time a block starts, every divisor below it has been divided out of the value, 3, 5
+//     and 7 among them, so the scanners test only the divisors prime to 3, 5 and 7 (a wheel of
+//     210), in double precision (RemainderBounds in scanners.h), many at a time; a group that may
+//     hold a divisor is confirmed with exact integer remainders, in divisor order, before it
+//     counts. The answer, the block's first divisor that divides, is counted in the loop's own
+//     divisors, so the countdown runs on exactly as in the reference.
 #include "trial_division.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
-#include <limits>
+
+#include "cpu_features.h"
+#include "scanners.h"
 
 #if defined(QUENDRIL_FAST_PATHS) && (defined(__x86_64__) || defined(__i386__))
 #define QUENDRIL_X86_KERNELS 1
-#include <immintrin.h>
 #endif
 
 namespace {
 
-// The loop as written: remainder test, record, advance, count down and pump, quotient end test.
+using scan::kFloatFrom;
+using scan::kMaxTried;
+
+// The plain loop: remainder test, record, advance, count down and pump, quotient end test.
 bool TrialDivideReference(TNumberRow& row, std::int64_t value, const TPumpFn& pump) {
   std::uint8_t slot = 1;
   std::uint32_t countdown = kYieldInterval;
@@ -60,25 +67,6 @@ bool TrialDivideReference(TNumberRow& row, std::int64_t value, const TPumpFn& pu
     }
   }
 }
-
-// The loop only runs on while value >= divisor^2 with value <= INT64_MAX, so a divisor that is
-// tried never exceeds isqrt(INT64_MAX) = 3037000499 and one advanced past it at most by 2: every
-// divisor, and its square, fits easily in the unsigned 64-bit arithmetic the scanners use.
-constexpr std::uint64_t kMaxTried = 3037000499;
-static_assert(kMaxTried * kMaxTried <= static_cast<std::uint64_t>(INT64_MAX));
-static_assert((kMaxTried + 1) * (kMaxTried + 1) > static_cast<std::uint64_t>(INT64_MAX));
-
-// RemainderBounds. For 2 <= v < 2^63 and a divisor d >= kFloatFrom > 2^12:
-//   vh = (double)v rounded to nearest is within 2^9 of v (doubles from 2^62 on are 2^10 apart; a v
-//   within 2^9 of 2^63 rounds up to 2^63 itself, so vl = v - vh is taken in integer arithmetic),
-//   and vh / d is within 2^9 / 2^12 = 1/8 of v / d. As vh / d < 2^63 / 2^12 = 2^51, where doubles
-//   are at most 2^-2 apart, the computed quotient t = fl(vh / d) is within 1/8 of vh / d: t is
-//   within 1/4 of v / d. Let q be t rounded to the nearest integer and r = v - q*d. If d divides
-//   v, v / d is an integer within 1/4 of t, so q = v / d and r = 0; if not, no integer q gives
-//   r = 0. So d divides v exactly when r = 0, and |q - v / d| < 3/4 keeps |r| below d < 2^32.
-//   (A smaller v only shrinks both errors.)
-constexpr std::int64_t kFloatFrom = 4097;
-static_assert(kFloatFrom > 4096 && kFloatFrom % 2 == 1);
 
 // The state of one run of the loop: the same working values as the reference.
 struct TRun {
@@ -127,153 +115,15 @@ std::uint64_t ISqrt(std::uint64_t v) {
   return s;
 }
 
-// Finds the first i < n for which divisor + 2i divides value; answers n when none does.
-// Holds: divisor odd, kFloatFrom <= divisor, divisor + 2n <= kMaxTried + 1, 2 <= value < 2^63.
-using TScanFn = std::uint64_t (*)(std::uint64_t value, std::uint64_t divisor, std::uint64_t n);
-
-// The double nearest value, and value minus it, exact as a (small) integer.
-struct TSplit {
-  double high;
-  double low;
-};
-inline TSplit Split(std::uint64_t value) {
-  const double high = static_cast<double>(value);
-  // high <= 2^63 converts back exactly; the difference wraps in unsigned arithmetic and is read
-  // back as the signed integer it is, at most 2^9 in size.
-  const auto low = static_cast<std::int64_t>(value - static_cast<std::uint64_t>(high));
-  return {high, static_cast<double>(low)};
-}
-
-// Confirms, in divisor order, the lanes set in marks (bit k = divisor + 2(first + k)); answers the
-// index of the first that divides value, n when a mark reaches past the block, and n + 1 when no
-// mark divides (the scan goes on).
-inline std::uint64_t Confirm(std::uint64_t value, std::uint64_t divisor, std::uint64_t first,
-                             std::uint64_t marks, std::uint64_t n) {
-  while (marks != 0) {
-    const std::uint64_t i = first + static_cast<std::uint64_t>(std::countr_zero(marks));
-    if (i >= n) return n;
-    if (value % (divisor + 2 * i) == 0) return i;
-    marks &= marks - 1;
-  }
-  return n + 1;
-}
-
-// Plain C++ for any CPU with IEEE doubles, without fused multiply-add (some CPUs only have it in
-// software). Adding 2^52 to a quotient t below 2^51 rounds it to the nearest integer q, which then
-// fills the low bits of the sum. By RemainderBounds d divides value exactly when r = value - q*d
-// is 0, and |r| < 2^32, so r is 0 exactly when its low 32 bits are: each lane needs only 32-bit
-// integer arithmetic, which the compiler keeps in vector registers beside packed divisions.
-std::uint64_t ScanPortable(std::uint64_t value, std::uint64_t divisor, std::uint64_t n) {
-  constexpr int kGroup = 8;
-  constexpr double kRound = 4503599627370496.0;  // 2^52
-  const double high = static_cast<double>(value);
-  const auto low32 = static_cast<std::uint32_t>(value);
-  double d[kGroup];       // the lanes' divisors, below 2^33, exact as doubles
-  std::uint32_t dl[kGroup];  // and their low 32 bits
-  for (int k = 0; k < kGroup; ++k) {
-    d[k] = static_cast<double>(static_cast<std::int64_t>(divisor + 2 * k));
-    dl[k] = static_cast<std::uint32_t>(divisor + 2 * k);
-  }
-  for (std::uint64_t first = 0; first < n; first += kGroup) {
-    std::uint32_t marked = 0;
-    for (int k = 0; k < kGroup; ++k) {
-      const auto q = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(high / d[k] + kRound));
-      marked |= static_cast<std::uint32_t>(low32 - q * dl[k] == 0);
-      d[k] += 2.0 * kGroup;
-      dl[k] += 2 * kGroup;
-    }
-    if (marked != 0) {
-      const std::uint64_t i = Confirm(value, divisor, first, (std::uint64_t{1} << kGroup) - 1, n);
-      if (i <= n) return i;
-    }
-  }
-  return n;
-}
-
-#ifdef QUENDRIL_X86_KERNELS
-
-// Four lanes a vector, four vectors a group. fma(-q, d, vh) is vh - q*d exactly, an integer below
-// 2^33 in size, so r = v - q*d is 0 (RemainderBounds) exactly when it equals -vl.
-[[gnu::target("avx2,fma")]] std::uint64_t ScanAvx2(std::uint64_t value, std::uint64_t divisor,
-                                                   std::uint64_t n) {
-  constexpr int kLanes = 4;
-  constexpr int kVectors = 4;
-  constexpr std::uint64_t kGroup = kLanes * kVectors;
-  const TSplit s = Split(value);
-  const __m256d high = _mm256_set1_pd(s.high);
-  const __m256d minusLow = _mm256_set1_pd(-s.low);
-  const __m256d step = _mm256_set1_pd(2.0 * kGroup);
-  __m256d d[kVectors];
-  for (int v = 0; v < kVectors; ++v) {
-    const double base = static_cast<double>(divisor + 2 * kLanes * v);
-    d[v] = _mm256_add_pd(_mm256_set1_pd(base), _mm256_setr_pd(0, 2, 4, 6));
-  }
-  for (std::uint64_t first = 0; first < n; first += kGroup) {
-    std::uint64_t marks = 0;
-    // Unrolled, so that the divisor vectors stay in registers.
-#pragma GCC unroll 4
-    for (int v = 0; v < kVectors; ++v) {
-      const __m256d q = _mm256_round_pd(_mm256_div_pd(high, d[v]),
-                                        _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-      const __m256d hit = _mm256_cmp_pd(_mm256_fnmadd_pd(q, d[v], high), minusLow, _CMP_EQ_OQ);
-      marks |= static_cast<std::uint64_t>(_mm256_movemask_pd(hit)) << (kLanes * v);
-      d[v] = _mm256_add_pd(d[v], step);
-    }
-    if (marks != 0) {
-      const std::uint64_t i = Confirm(value, divisor, first, marks, n);
-      if (i <= n) return i;
-    }
-  }
-  return n;
-}
-
-// The same test eight lanes a vector, the compare results straight in mask registers.
-[[gnu::target("avx512f,avx512dq,avx512vl")]] std::uint64_t ScanAvx512(std::uint64_t value,
-                                                                      std::uint64_t divisor,
-                                                                      std::uint64_t n) {
-  constexpr int kLanes = 8;
-  constexpr int kVectors = 4;
-  constexpr std::uint64_t kGroup = kLanes * kVectors;
-  const TSplit s = Split(value);
-  const __m512d high = _mm512_set1_pd(s.high);
-  const __m512d minusLow = _mm512_set1_pd(-s.low);
-  const __m512d step = _mm512_set1_pd(2.0 * kGroup);
-  __m512d d[kVectors];
-  for (int v = 0; v < kVectors; ++v) {
-    const double base = static_cast<double>(divisor + 2 * kLanes * v);
-    d[v] = _mm512_add_pd(_mm512_set1_pd(base), _mm512_setr_pd(0, 2, 4, 6, 8, 10, 12, 14));
-  }
-  for (std::uint64_t first = 0; first < n; first += kGroup) {
-    std::uint64_t marks = 0;
-#pragma GCC unroll 4
-    for (int v = 0; v < kVectors; ++v) {
-      // The masked form with every lane set: the plain one trips a false uninitialised-value
-      // warning in GCC 12's header, and both compile to the same instruction.
-      const __m512d t = _mm512_div_pd(high, d[v]);
-      const __m512d q =
-          _mm512_mask_roundscale_pd(t, 0xFF, t, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-      const __mmask8 hit = _mm512_cmp_pd_mask(_mm512_fnmadd_pd(q, d[v], high), minusLow, _CMP_EQ_OQ);
-      marks |= static_cast<std::uint64_t>(hit) << (kLanes * v);
-      d[v] = _mm512_add_pd(d[v], step);
-    }
-    if (marks != 0) {
-      const std::uint64_t i = Confirm(value, divisor, first, marks, n);
-      if (i <= n) return i;
-    }
-  }
-  return n;
-}
-
-#endif  // QUENDRIL_X86_KERNELS
-
 // The reference loop with the quiet stretches between its events handed to scan, block by block.
-bool TrialDivideBlocks(TNumberRow& row, std::int64_t value, const TPumpFn& pump, TScanFn scan) {
+bool TrialDivideBlocks(TNumberRow& row, std::int64_t value, const TPumpFn& pump,
+                       scan::TScanFn scan) {
   TRun run{row, value};
   for (;;) {
     // A block needs: a divisor in the double-precision range, at least one divisor before the next
     // pump point (countdown 1 means this very divisor pumps), and no factor recorded by this
     // divisor alone (the reference records one whenever the current slot's exponent is set).
-    if (run.divisor >= kFloatFrom && run.countdown > 1 && row.Exponent[run.slot] == 0) {
+    if (run.divisor >= static_cast<std::int64_t>(kFloatFrom) && run.countdown > 1 && row.Exponent[run.slot] == 0) {
       const auto v = static_cast<std::uint64_t>(run.value);
       const auto d = static_cast<std::uint64_t>(run.divisor);
       // Divisor d + 2i passes the end test after it (v >= (d + 2i + 2)^2) while d + 2i + 2 <= s.
@@ -293,26 +143,42 @@ bool TrialDivideBlocks(TNumberRow& row, std::int64_t value, const TPumpFn& pump,
   }
 }
 
-#ifdef QUENDRIL_X86_KERNELS
-bool CpuHas(TKernel kernel) {
-  __builtin_cpu_init();  // may run from a static initialiser, before the library's own
-  switch (kernel) {
-    case TKernel::Avx2: return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    case TKernel::Avx512:
-      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
-             __builtin_cpu_supports("avx512vl");
-    default: return true;
-  }
-}
-#else
-bool CpuHas(TKernel kernel) { return kernel == TKernel::Reference || kernel == TKernel::Portable; }
-#endif
+// Every kernel built in, with its scanner (none for the reference) and whether this CPU runs it.
+struct TKernelEntry {
+  TKernel kernel;
+  scan::TScanFn scan;
+  bool (*cpuRuns)();
+};
 
-TKernel DetectBestKernel() {
-  for (TKernel k : {TKernel::Avx512, TKernel::Avx2}) {
-    if (KernelAvailable(k)) return k;
+bool Always() { return true; }
+
+constexpr TKernelEntry kKernelTable[] = {
+    {TKernel::Reference, nullptr, Always},
+    {TKernel::Portable, scan::ScanPortable, Always},
+#ifdef QUENDRIL_X86_KERNELS
+    {TKernel::Avx2, scan::ScanAvx2, CpuHasAvx2Fma},
+    {TKernel::Avx512, scan::ScanAvx512, CpuHasAvx512},
+#endif
+};
+
+const TKernelEntry* EntryOf(TKernel kernel) {
+  for (const TKernelEntry& e : kKernelTable) {
+    if (e.kernel == kernel) return &e;
   }
-  return TKernel::Portable;
+  return nullptr;
+}
+
+// The entry a run of kernel uses: kernel's own when available, else BestKernel()'s.
+const TKernelEntry& RunnableEntry(TKernel kernel) {
+  return *EntryOf(KernelAvailable(kernel) ? kernel : BestKernel());
+}
+
+// Every divisor of the block in turn, with an exact remainder.
+std::uint64_t ScanEveryDivisor(std::uint64_t value, std::uint64_t divisor, std::uint64_t n) {
+  for (std::uint64_t i = 0; i < n; ++i) {
+    if (value % (divisor + 2 * i) == 0) return i;
+  }
+  return n;
 }
 
 TKernel g_selected = BestKernel();
@@ -329,20 +195,33 @@ std::string_view KernelName(TKernel kernel) {
   return "?";
 }
 
+const std::vector<TKernel>& BuiltKernels() {
+  static const std::vector<TKernel> kernels = [] {
+    std::vector<TKernel> all;
+    for (const TKernelEntry& e : kKernelTable) all.push_back(e.kernel);
+    return all;
+  }();
+  return kernels;
+}
+
+const std::vector<TKernel>& AvailableKernels() {
+  static const std::vector<TKernel> kernels = [] {
+    std::vector<TKernel> runnable;
+    for (const TKernelEntry& e : kKernelTable) {
+      if (e.cpuRuns()) runnable.push_back(e.kernel);
+    }
+    return runnable;
+  }();
+  return kernels;
+}
+
 bool KernelAvailable(TKernel kernel) {
-  static const bool avx2 = CpuHas(TKernel::Avx2);
-  static const bool avx512 = CpuHas(TKernel::Avx512);
-  switch (kernel) {
-    case TKernel::Reference:
-    case TKernel::Portable: return true;
-    case TKernel::Avx2: return avx2;
-    case TKernel::Avx512: return avx512;
-  }
-  return false;
+  const std::vector<TKernel>& available = AvailableKernels();
+  return std::find(available.begin(), available.end(), kernel) != available.end();
 }
 
 TKernel BestKernel() {
-  static const TKernel best = DetectBestKernel();
+  static const TKernel best = AvailableKernels().back();
   return best;
 }
 
@@ -350,16 +229,14 @@ TKernel SelectedKernel() { return g_selected; }
 
 void SelectKernel(TKernel kernel) { g_selected = KernelAvailable(kernel) ? kernel : BestKernel(); }
 
+std::uint64_t ScanBlock(TKernel kernel, std::uint64_t value, std::uint64_t divisor,
+                        std::uint64_t n) {
+  const TKernelEntry& entry = RunnableEntry(kernel);
+  return (entry.scan != nullptr ? entry.scan : ScanEveryDivisor)(value, divisor, n);
+}
+
 bool TrialDivide(TNumberRow& row, std::int64_t value, const TPumpFn& pump, TKernel kernel) {
-  switch (KernelAvailable(kernel) ? kernel : BestKernel()) {
-    case TKernel::Reference: break;
-    case TKernel::Portable: return TrialDivideBlocks(row, value, pump, ScanPortable);
-#ifdef QUENDRIL_X86_KERNELS
-    case TKernel::Avx2: return TrialDivideBlocks(row, value, pump, ScanAvx2);
-    case TKernel::Avx512: return TrialDivideBlocks(row, value, pump, ScanAvx512);
-#else
-    default: break;
-#endif
-  }
-  return TrialDivideReference(row, value, pump);
+  const TKernelEntry& entry = RunnableEntry(kernel);
+  if (entry.scan == nullptr) return TrialDivideReference(row, value, pump);
+  return TrialDivideBlocks(row, value, pump, entry.scan);
 }

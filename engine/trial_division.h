@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "rows.h"
 
@@ -13,6 +14,13 @@ inline constexpr std::uint32_t kYieldInterval = 65000;
 enum class TKernel : std::uint8_t { Reference, Portable, Avx2, Avx512 };
 
 std::string_view KernelName(TKernel kernel);
+
+// Every kernel built into this program, the reference first, then from the narrowest scanner to
+// the widest. Tests, benchmarks and fuzz targets take their kernels from here.
+const std::vector<TKernel>& BuiltKernels();
+
+// Those of BuiltKernels() this CPU can run, in the same order. Decided once, then cached.
+const std::vector<TKernel>& AvailableKernels();
 
 // Called at every pump point with the divisor just advanced to; answers false to give up the row.
 using TPumpFn = std::function<bool(std::int64_t divisor)>;
@@ -28,6 +36,13 @@ bool TrialDivide(TNumberRow& row, std::int64_t value, const TPumpFn& pump, TKern
 // True when kernel is built in and this CPU can run it. Reference and Portable always can; Avx2
 // and Avx512 exist only in x86 builds with the fast paths on. Decided once, then cached.
 bool KernelAvailable(TKernel kernel);
+
+// The block scan behind kernel, open to tests: the first i < n for which divisor + 2i divides
+// value, n when none does. The reference tries every divisor; the scanners test only those prime
+// to 3, 5 and 7, which is exact when value is (inside TrialDivide it always is). Holds: value
+// prime to 3, 5 and 7, 2 <= value < 2^63; divisor odd, 4097 <= divisor, divisor + 2n <= 3037000501.
+// An unavailable kernel is replaced by BestKernel().
+std::uint64_t ScanBlock(TKernel kernel, std::uint64_t value, std::uint64_t divisor, std::uint64_t n);
 
 // The fastest available kernel, decided once from the CPU.
 TKernel BestKernel();

@@ -1,5 +1,5 @@
-// What the fuzz targets share: the fatal checks that name the input, and the note of the kernels
-// this machine runs that starts every log.
+// What the fuzz targets share: the fatal checks that name the input, and the line naming the
+// kernels this machine runs (the list itself comes from the engine).
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "kernel_list.h"
 #include "trial_division.h"
 
 // Prints what failed and the input, bytes outside printable ASCII as \xNN, and aborts so that

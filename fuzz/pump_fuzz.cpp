@@ -1,9 +1,16 @@
 // libFuzzer target: every fast trial-division kernel against the reference on runs long enough to
-// pump, with a stop or a reset of the row injected at pumps chosen by the input.
+// pump, with a stop or a reset of the row injected at pumps chosen by the input, in a rounding
+// mode the input picks; and every scanner on one block the input places anywhere on the wheel.
 //
-// Input: the first 8 bytes (little-endian, missing bytes 0) pick the number, reduced below
-// 2^36 + 2 so that a run needs at most 2^17 divisors, two pumps; each further byte is what
-// happens at the pump of that number: 1 stops the row, 2 resets its table, anything else nothing.
+// Input: the first 8 bytes (little-endian, missing bytes 0) hold the number in their low 36 bits,
+// taken as 2 plus those bits so that a run needs at most 2^17 divisors, two pumps; the next 2 bits
+// pick the rounding mode, the next 13 where the block starts (4097 plus twice them), the next 12
+// how many divisors it has (none to 4095), so blocks start and end at every wheel position, and
+// the top bit whether the number scanned is the number with its factors 3, 5 and 7 taken out or
+// that times the largest multiplier prime to 3, 5 and 7 that keeps it below 2^63, where doubles
+// are furthest apart and the rounding mode matters. Each further byte is what happens at the pump of that number: 1 stops the row, 2 resets its table,
+// anything else nothing.
+#include <cfenv>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -17,6 +24,16 @@
 namespace {
 
 constexpr std::uint64_t kValueSpan = std::uint64_t{1} << 36;
+
+// Sets a floating-point rounding mode for one input.
+class TRoundingMode {
+ public:
+  explicit TRoundingMode(int mode) : saved_(std::fegetround()) { std::fesetround(mode); }
+  ~TRoundingMode() { std::fesetround(saved_); }
+
+ private:
+  int saved_;
+};
 
 struct TRun {
   bool complete = false;
@@ -64,6 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto value = static_cast<std::int64_t>(2 + bits % kValueSpan);
   const std::string_view actions = size > 8 ? input.substr(8) : std::string_view();
 
+  // The reference is integer arithmetic only; everything runs in the chosen rounding mode.
+  constexpr int kModes[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
+  const TRoundingMode mode(kModes[(bits >> 36) & 3]);
+
   static const std::vector<TKernel> kernels = AvailableKernels();
   const TRun reference = Run(TKernel::Reference, value, actions);
 
@@ -76,6 +97,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (TKernel kernel : kernels) {
     if (kernel == TKernel::Reference) continue;
     CHECK(SameRun(Run(kernel, value, actions), reference), input);
+  }
+
+  // One block placed by the top bits, every divisor tried, against each scanner.
+  std::uint64_t scanValue = static_cast<std::uint64_t>(value);
+  for (std::uint64_t p : {3, 5, 7}) {
+    while (scanValue % p == 0) scanValue /= p;
+  }
+  if (scanValue >= 2) {
+    if ((bits >> 63) != 0) {
+      std::uint64_t m = static_cast<std::uint64_t>(INT64_MAX) / scanValue;
+      while (m % 3 == 0 || m % 5 == 0 || m % 7 == 0) --m;
+      scanValue *= m;
+    }
+    const std::uint64_t start = 4097 + 2 * ((bits >> 38) & 0x1FFF);
+    const std::uint64_t n = (bits >> 51) & 0xFFF;
+    std::uint64_t first = 0;
+    while (first < n && scanValue % (start + 2 * first) != 0) ++first;
+    for (TKernel kernel : kernels) CHECK(ScanBlock(kernel, scanValue, start, n) == first, input);
   }
   return 0;
 }

@@ -3,10 +3,14 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 #include "qtext.h"
 
 TWindowHost::TWindowHost(QLabel& status, TGroupBox& resultFrame, QLabel& result)
-    : status_(status), resultFrame_(resultFrame), result_(result) {}
+    : status_(status), resultFrame_(resultFrame), result_(result) {
+  clock_.start();
+}
 
 void TWindowHost::SetStatus(std::string_view text) {
   const QString t = FromUtf8(text);
@@ -15,12 +19,22 @@ void TWindowHost::SetStatus(std::string_view text) {
 
 void TWindowHost::ProcessMessages() {
   ++pumpCalls_;
-  if (sinceHandled_.isValid() && sinceHandled_.nsecsElapsed() < kPumpIntervalNs) return;
-  ++pumpsHandled_;
-  // Handlers run in here may take long themselves (an error box, a nested command that returns
-  // at once); the interval counts from when this pump is done.
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
-  sinceHandled_.start();
+  if (--callsUntilRead_ > 0) return;
+  constexpr std::int64_t kReadEveryNs = kPumpIntervalNs / kChecksPerInterval;
+  std::int64_t now = clock_.nsecsElapsed();
+  const std::int64_t perCallNs = std::max<std::int64_t>(1, (now - lastReadNs_) / callsBetweenReads_);
+  // Handle now when the next read, a gap later, would come after the interval is out.
+  if (handledNs_ < 0 || now - handledNs_ + kReadEveryNs >= kPumpIntervalNs) {
+    ++pumpsHandled_;
+    // Handlers run in here may take long themselves (an error box, a nested command that returns
+    // at once); the interval counts from when this pump is done.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    now = clock_.nsecsElapsed();
+    handledNs_ = now;
+  }
+  lastReadNs_ = now;
+  callsBetweenReads_ = std::clamp<std::int64_t>(kReadEveryNs / perCallNs, 1, kMaxCallsBetweenReads);
+  callsUntilRead_ = callsBetweenReads_;
 }
 
 void TWindowHost::SetGcdCaption(std::string_view text) {

@@ -9,13 +9,18 @@
 #include "host.h"
 
 // The engine calls ProcessMessages at every pump point, which with the fast kernels comes every
-// dozen microseconds, while handling pending events costs a few microseconds even when there are
-// none. So the pump handles events only when kPumpIntervalNs have passed since it last did and
-// returns at once otherwise: a click, key or timer waits at most that long (plus one pump
-// point), and the clock read is all a skipped pump costs.
+// few microseconds, while handling pending events costs microseconds even when there are none and
+// reading the clock costs a tenth of one on a virtual machine. So the pump handles events about
+// every kPumpIntervalNs and returns at once otherwise, and it reads the clock only kChecksPerInterval
+// times an interval: from the pace of the calls between its last two reads it works out how many
+// calls to let pass before the next. It handles events at the last read before the interval is
+// out, so at a steady pace a click, key or timer waits at most kPumpIntervalNs (plus one pump point);
+// should the pace drop suddenly, at most kMaxCallsBetweenReads calls pass unread.
 class TWindowHost : public TEngineHost {
  public:
-  static constexpr std::int64_t kPumpIntervalNs = 5'000'000;
+  static constexpr std::int64_t kPumpIntervalNs = 1'000'000;
+  static constexpr std::int64_t kChecksPerInterval = 8;
+  static constexpr std::int64_t kMaxCallsBetweenReads = 256;
 
   TWindowHost(QLabel& status, TGroupBox& resultFrame, QLabel& result);
 
@@ -32,7 +37,11 @@ class TWindowHost : public TEngineHost {
   QLabel& status_;
   TGroupBox& resultFrame_;
   QLabel& result_;
-  QElapsedTimer sinceHandled_;
+  QElapsedTimer clock_;
+  std::int64_t handledNs_ = -1;     // when the last handling of events ended; -1 before the first
+  std::int64_t lastReadNs_ = 0;     // when the clock was last read
+  std::int64_t callsUntilRead_ = 1;
+  std::int64_t callsBetweenReads_ = 1;  // the calls the last planned gap between reads spans
   std::uint64_t pumpCalls_ = 0;
   std::uint64_t pumpsHandled_ = 0;
 };

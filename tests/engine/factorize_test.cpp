@@ -9,7 +9,7 @@
 #include "convert.h"
 #include "factorize.h"
 #include "fake_host.h"
-#include "kernel_list.h"
+#include "trial_division.h"
 #include "rows.h"
 #include "trial_division.h"
 #include "trial_oracle.h"

@@ -1,12 +1,14 @@
 // Every trial-division kernel against an oracle built from the factors, and against the reference.
 //
 // Each kernel must leave the reference loop's table and call the pump at its divisors, also when
-// the pump stops the run or resets the row. Runs longer than 10^8 divisors (0.1 to 7 s each) go
+// the pump stops the run or resets the row, and in every floating-point rounding mode; each
+// scanner must find a block's first divisor wherever on its wheel the block starts and ends. Runs longer than 10^8 divisors (0.1 to 7 s each) go
 // through the shipped kernel only, and some not at all, unless QUENDRIL_LONG_TESTS=1, which runs
 // every case through every kernel and widens the random sweep.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfenv>
 #include <cstdint>
 #include <cstdlib>
 #include <ostream>
@@ -226,8 +228,16 @@ TEST_P(KernelTest, FactorsAtBlockEdgesMatchTheOracle) {
       add("ends at " + std::to_string(end) + ": " + std::to_string(from), {{from, 1}});
     }
   }
-  // The same as the first double-precision blocks begin.
-  for (u64 end = 4097; end <= 4097 + 2 * 40; end += 2) {
+  // A factor at each of the 48 spokes of the scanners' wheel of 210, found inside a block or at
+  // the bound: the next block starts just past it, at 48 different wheel positions.
+  for (u64 spoke = 1; spoke < 210; spoke += 2) {
+    if (spoke % 3 == 0 || spoke % 5 == 0 || spoke % 7 == 0) continue;
+    u64 p = 4200 + spoke;
+    while (!oracle::IsPrime(p)) p += 210;
+    around("spoke", {}, p, p);
+  }
+  // The same as the first double-precision blocks begin, the end at every odd wheel position.
+  for (u64 end = 4097; end <= 4097 + 2 * 105; end += 2) {
     add("ends at " + std::to_string(end), {{oracle::PrimeTo(end * end - 1), 1}});
   }
   // Close pairs and powers: the bound lands on or right after the smaller factor.
@@ -243,9 +253,121 @@ TEST_P(KernelTest, FactorsAtBlockEdgesMatchTheOracle) {
   ExpectCases(GetParam(), cases);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllKernels, KernelTest,
-                         testing::Values(TKernel::Reference, TKernel::Portable, TKernel::Avx2,
-                                         TKernel::Avx512),
+// Blocks that start and end at every position of the scanners' wheel of 210 (each of the 105 odd
+// residues), in the first double-precision turns, around 2^31 and at the top of the divisor
+// range, each with a divisor first in the block, last in it, just before it and just past it.
+struct TWheelBlock {
+  u64 value;
+  u64 divisor;
+  u64 n;
+};
+
+bool PrimeTo105(u64 x) { return x % 3 != 0 && x % 5 != 0 && x % 7 != 0; }
+
+// The first i < n with divisor + 2i dividing value, n if none: every divisor tried.
+u64 FirstDividing(const TWheelBlock& b) {
+  for (u64 i = 0; i < b.n; ++i) {
+    if (b.value % (b.divisor + 2 * i) == 0) return i;
+  }
+  return b.n;
+}
+
+// bases: multiples of 210; every block starts within the turn after its base.
+std::vector<TWheelBlock> WheelBlocks(const std::vector<u64>& bases) {
+  constexpr u64 kWheel = 210;
+  std::vector<TWheelBlock> blocks;
+  for (u64 base : bases) {
+    // A cofactor that takes the value close to 2^63, where the double nearest it is furthest off,
+    // and none (the value is the edge divisor itself).
+    const u64 big = oracle::PrimeTo(static_cast<u64>(INT64_MAX) / (base + 3 * kWheel));
+    for (u64 divisor = base + 1; divisor < base + kWheel; divisor += 2) {
+      if (divisor < 4097) continue;
+      for (u64 n = 0; n <= kWheel / 2 + 1; ++n) {
+        const u64 end = divisor + 2 * n;
+        u64 first = divisor, last = end - 2, before = divisor - 2, after = end;
+        while (!PrimeTo105(first)) first += 2;
+        while (n != 0 && !PrimeTo105(last)) last -= 2;
+        while (!PrimeTo105(before)) before -= 2;
+        while (!PrimeTo105(after)) after += 2;
+        for (u64 edge : {first, last, before, after}) {
+          if (n == 0 && edge == last) continue;
+          blocks.push_back({edge, divisor, n});
+          blocks.push_back({edge * big, divisor, n});
+        }
+        // Two divisors in one turn of the wheel: the one before the block must not hide the
+        // first in it, nor the last in it the one past it.
+        if (before <= static_cast<u64>(INT64_MAX) / first) blocks.push_back({before * first, divisor, n});
+        if (n != 0 && last <= static_cast<u64>(INT64_MAX) / after) blocks.push_back({last * after, divisor, n});
+      }
+    }
+  }
+  return blocks;
+}
+
+const std::vector<u64> kWheelBases = {3990, (u64{1} << 31) / 210 * 210, 3037000501 / 210 * 210 - 420};
+
+void ExpectWheelBlocks(TKernel kernel, const std::vector<u64>& bases) {
+  for (const TWheelBlock& b : WheelBlocks(bases)) {
+    ASSERT_TRUE(PrimeTo105(b.value) && b.value <= static_cast<u64>(INT64_MAX));
+    ASSERT_LE(b.divisor + 2 * b.n, 3037000501u);
+    EXPECT_EQ(ScanBlock(kernel, b.value, b.divisor, b.n), FirstDividing(b))
+        << "value " << b.value << ", block from " << b.divisor << " (" << b.divisor % 210
+        << " on the wheel), " << b.n << " divisors";
+    if (testing::Test::HasFailure()) return;
+  }
+}
+
+TEST_P(KernelTest, BlocksStartAndEndAtEveryWheelPosition) {
+  ExpectWheelBlocks(GetParam(), kWheelBases);
+}
+
+// Sets a floating-point rounding mode for one scope.
+class TRoundingMode {
+ public:
+  explicit TRoundingMode(int mode) : saved_(std::fegetround()) { ok_ = std::fesetround(mode) == 0; }
+  ~TRoundingMode() { std::fesetround(saved_); }
+  bool ok() const { return ok_; }
+
+ private:
+  int saved_;
+  bool ok_ = false;
+};
+
+// Under the directed modes the double nearest a value and each quotient may be a whole unit off:
+// the blocks at every wheel position and the hard short runs, in each of the four modes. Values
+// near 2^63 (the widest gap between doubles) with a factor among the first double-precision
+// divisors are where a scanner that rounds in the current mode misses a factor.
+TEST_P(KernelTest, ExactInEveryRoundingMode) {
+  const std::vector<TCase> cases = {
+      {"2^63 - 31: two primes", {{584911, 1}, {15768846947407, 1}}},
+      {"2^63 - 45: three primes from 4481", {{4481, 1}, {63601, 1}, {32363153923, 1}}},
+      {"2^63 - 67: three primes past the first pump", {{75883, 1}, {299881, 1}, {405318367, 1}}},
+      {"2^63 - 139: four primes from 4409", {{4409, 1}, {41341, 1}, {70823, 1}, {714487, 1}}},
+      {"INT64_MAX", {{7, 2}, {73, 1}, {127, 1}, {337, 1}, {92737, 1}, {649657, 1}}},
+      {"4099 * ..., 511 below its double", {{4099, 1}, {37369, 1}, {39293, 1}, {1174721, 1}}},
+      {"4099 * ..., 511 above its double", {{4099, 1}, {35267, 1}, {51593, 1}, {930289, 1}}},
+      {"4099 * a prime near 2^40", {{4099, 1}, {1099511627791, 1}}},
+      {"4093^2 * 4099^3", {{4093, 2}, {4099, 3}}},
+      {"10^18", {{2, 18}, {5, 18}}},
+  };
+  const struct {
+    int mode;
+    const char* name;
+  } modes[] = {{FE_TONEAREST, "to nearest"},
+               {FE_UPWARD, "upward"},
+               {FE_DOWNWARD, "downward"},
+               {FE_TOWARDZERO, "toward zero"}};
+  for (const auto& m : modes) {
+    SCOPED_TRACE(m.name);
+    const TRoundingMode mode(m.mode);
+    ASSERT_TRUE(mode.ok());
+    ExpectCases(GetParam(), cases);
+    ExpectWheelBlocks(GetParam(), {kWheelBases.front(), kWheelBases.back()});
+    if (HasFailure()) return;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllKernels, KernelTest, testing::ValuesIn(BuiltKernels()),
                          [](const auto& info) { return std::string(KernelName(info.param)); });
 
 // The fast kernels against the reference itself, where the pump stops the run or resets the row.
@@ -323,8 +445,15 @@ TEST_P(FastKernelTest, RandomValuesMatchTheReference) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(FastKernels, FastKernelTest,
-                         testing::Values(TKernel::Portable, TKernel::Avx2, TKernel::Avx512),
+std::vector<TKernel> FastKernels() {
+  std::vector<TKernel> fast;
+  for (TKernel k : BuiltKernels()) {
+    if (k != TKernel::Reference) fast.push_back(k);
+  }
+  return fast;
+}
+
+INSTANTIATE_TEST_SUITE_P(FastKernels, FastKernelTest, testing::ValuesIn(FastKernels()),
                          [](const auto& info) { return std::string(KernelName(info.param)); });
 
 // The choice Factorize starts with is the widest kernel this CPU runs.
@@ -336,6 +465,26 @@ TEST(KernelChoice, BestKernelIsTheWidestAvailable) {
   EXPECT_EQ(BestKernel(), widest);
   EXPECT_TRUE(KernelAvailable(TKernel::Reference));
   EXPECT_TRUE(KernelAvailable(TKernel::Portable));
+}
+
+// The engine's lists: every kernel built in, the reference first; the available ones among them,
+// in the same order, and exactly those KernelAvailable admits.
+TEST(KernelChoice, ListsOfKernelsAgreeWithAvailability) {
+  const std::vector<TKernel>& built = BuiltKernels();
+  const std::vector<TKernel>& available = AvailableKernels();
+  ASSERT_GE(built.size(), 2u);
+  EXPECT_EQ(built[0], TKernel::Reference);
+  EXPECT_EQ(built[1], TKernel::Portable);
+  std::vector<TKernel> expected;
+  for (TKernel k : built) {
+    if (KernelAvailable(k)) expected.push_back(k);
+  }
+  EXPECT_EQ(available, expected);
+  for (TKernel k : {TKernel::Reference, TKernel::Portable, TKernel::Avx2, TKernel::Avx512}) {
+    if (std::find(built.begin(), built.end(), k) == built.end()) {
+      EXPECT_FALSE(KernelAvailable(k)) << KernelName(k);
+    }
+  }
 }
 
 }  // namespace
