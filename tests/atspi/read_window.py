@@ -163,8 +163,10 @@ def main():
 
     def tick():
         if runner[0] is None:
-            if find_app() is None:
-                return True  # not up yet
+            # The program joins the bus before its window is built: wait for the entry fields.
+            app = find_app()
+            if app is None or find(app, "text", "getal A") is None:
+                return True
             runner[0] = steps()
         try:
             message = next(runner[0])
@@ -175,6 +177,11 @@ def main():
                 return False
             return True
         except StopIteration:
+            pyatspi.Registry.stop()
+            return False
+        except Exception as error:  # a control missing from the bus, or the bus failing
+            failures.append(repr(error))
+            print("FAIL %r" % (error,))
             pyatspi.Registry.stop()
             return False
 
