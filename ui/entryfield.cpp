@@ -79,13 +79,15 @@ QMenu* TEdit::CreateContextMenu() {
     QString text = action->text();
     const qsizetype tab = text.indexOf(QLatin1Char('\t'));
     if (tab >= 0) text.truncate(tab);
+    // The items are known by their names, or by their untranslated texts where Qt names none.
     QKeySequence working;
     const QString name = action->objectName();
-    if (name == QLatin1String("edit-cut"))
+    const QString plain = QString(text).remove(QLatin1Char('&'));
+    if (name == QLatin1String("edit-cut") || plain == QLatin1String("Cut"))
       working = QKeySequence(Qt::SHIFT | Qt::Key_Delete);
-    else if (name == QLatin1String("edit-copy"))
+    else if (name == QLatin1String("edit-copy") || plain == QLatin1String("Copy"))
       working = QKeySequence(Qt::CTRL | Qt::Key_Insert);
-    else if (name == QLatin1String("edit-paste"))
+    else if (name == QLatin1String("edit-paste") || plain == QLatin1String("Paste"))
       working = QKeySequence(Qt::SHIFT | Qt::Key_Insert);
     if (!working.isEmpty())
       text += QLatin1Char('\t') + working.toString(QKeySequence::NativeText);
