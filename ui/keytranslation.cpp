@@ -60,10 +60,14 @@ bool PlatformHasXkbKeyCodes() {
 }
 
 char AcceleratorLetter(const QKeyEvent& key) {
+  return AcceleratorLetter(key, PlatformHasXkbKeyCodes());
+}
+
+char AcceleratorLetter(const QKeyEvent& key, bool xkbKeyCodes) {
   const int k = key.key();
   if (k >= Qt::Key_A && k <= Qt::Key_Z) return static_cast<char>('a' + (k - Qt::Key_A));
   // Qt names a letter key of any other script by the letter's own upper-case code.
   const bool otherLetter = k > 0xFF && k <= 0xFFFF && QChar(static_cast<char16_t>(k)).isLetter();
-  if (otherLetter && PlatformHasXkbKeyCodes()) return LatinLetterAtKeyCode(key.nativeScanCode());
+  if (otherLetter && xkbKeyCodes) return LatinLetterAtKeyCode(key.nativeScanCode());
   return 0;
 }

@@ -20,6 +20,8 @@ QString TypedText(const QKeyEvent& key);
 // letter at its place on a US keyboard, found through its key code where the window system
 // reports XKB key codes.
 char AcceleratorLetter(const QKeyEvent& key);
+// The same, with xkbKeyCodes saying whether the key's native scan code is an XKB key code.
+char AcceleratorLetter(const QKeyEvent& key, bool xkbKeyCodes);
 
 // The Latin letter at an XKB key code (the Linux input code plus 8) on a US keyboard, or 0.
 char LatinLetterAtKeyCode(quint32 keyCode);

@@ -350,7 +350,7 @@ FOCUS = [
     ("a click focuses a field without selecting its text", click_focuses_without_selecting),
     ("fault 5: Enter from row D shows the focus on fact/ggd", cue_after(enter_to_fact,
                                                                        "fact/ggd")),
-    ("fault 5: an arrow key after a click shows the focus on help",
+    ("an arrow key after a click shows the focus on help",
      cue_after(click_fact_then_right, "help")),
 ]
 
