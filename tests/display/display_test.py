@@ -18,8 +18,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import quendril_display as qd  # noqa: E402
 from quendril_display import check, keys, type_text, wait_equal, wait_until  # noqa: E402
 
-# A prime whose trial division takes seconds even on the fastest path: the largest prime below
-# 2^63, entered as hex (the conversion takes "$" followed by hex digits).
+# The longest run there is: the largest prime below 2^63, entered as hex (the conversion takes "$"
+# followed by hex digits). Its trial division takes a quarter of a second on the fast kernels
+# here, so a key meant for the run is sent together with the key that starts it: X queues both,
+# and the first event pump of the run handles the second.
 LONG_PRIME_HEX = "$7FFFFFFFFFFFFFE7"
 
 
@@ -232,19 +234,24 @@ def plain_letter_on_button(letter, expect):
     return run
 
 
-def start_long_run(p, start_keys=("alt+f",)):
+def enter_long_prime(p, rows=1):
     p.desktop.set_clipboard(LONG_PRIME_HEX)
-    keys("shift+Insert")
-    row_is(p, 0, LONG_PRIME_HEX)
-    keys(*start_keys)
-    wait_equal("the status line", p.status, "processing  A ......")
+    for row in range(rows):
+        keys("shift+Insert")
+        row_is(p, row, LONG_PRIME_HEX)
+        if row + 1 < rows:
+            keys("Return")
 
 
 def stops_run(stop_keys, start_keys=("alt+f",)):
+    """Row A holds the long prime; the stop keys go with the start keys. Stopped, the row reports
+    "process interrupted" and the empty rows after it leave that; had the stop come after the
+    run, it would have cleared everything instead."""
     def run(p):
-        start_long_run(p, start_keys)
-        keys(*stop_keys)
-        wait_equal("the status line", p.status, "process interrupted", timeout=5)
+        enter_long_prime(p)
+        keys(*start_keys, *stop_keys, delay=0)
+        wait_equal("the status line", p.status, "process interrupted")
+        row_is(p, 0, LONG_PRIME_HEX)
     return run
 
 
@@ -278,7 +285,7 @@ ACCELERATORS = [
     ("fault 6: Alt+F on a Russian layout runs the factor command",
      on_layout("ru", factor_from_field("alt+Cyrillic_a"))),
     ("fault 6: Alt+S on a Russian layout during a run stops the row",
-     on_layout("ru", stops_run(["alt+Cyrillic_yeru"]))),
+     on_layout("ru", stops_run(["alt+Cyrillic_yeru"], start_keys=("alt+Cyrillic_a",)))),
     ("fault 6: Alt+H on a Hebrew layout shows the help window",
      on_layout("il", help_from_field("alt+hebrew_yod"))),
     ("a Cyrillic letter is discarded in a field", on_layout("ru", cyrillic_letter_discarded)),
@@ -582,10 +589,11 @@ MENU = [
 # ---- closing ------------------------------------------------------------------------------------
 
 def close_during_run(p):
-    start_long_run(p)
+    # Four long rows make a run of a second or more, well past the window manager's round trip.
+    enter_long_prime(p, rows=4)
+    keys("alt+f")
     p.request_close(p.main)
-    keys("alt+s")
-    wait_until("the program to end", lambda: p.proc.poll() is not None)
+    wait_until("the program to end", lambda: p.proc.poll() is not None, timeout=120)
     check(p.proc.returncode == 0, f"the program ended with {p.proc.returncode}")
 
 

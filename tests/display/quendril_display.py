@@ -179,12 +179,16 @@ class Desktop:
         self._spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.environ.pop("NO_AT_BRIDGE", None)
-        # pyatspi reads the bus addresses when it is imported.
+        # pyatspi connects to the accessibility bus once, when it is imported: the bus must be up
+        # by then, or the connection stays broken.
+        wait_until("the accessibility bus", lambda: subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+             "org.a11y.Bus.GetAddress"], capture_output=True, timeout=30).returncode == 0, 60)
         global pyatspi
         import pyatspi  # noqa: E402
 
         wait_until("the accessibility registry",
-                   lambda: pyatspi.Registry.getDesktop(0) is not None, 10)
+                   lambda: pyatspi.Registry.getDesktop(0).childCount >= 0, 60)
 
     def _start_window_manager(self):
         self._spawn(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
@@ -238,7 +242,7 @@ class Desktop:
 
 
 # Keys as xdotool names them.
-def keys(*names, delay=40):
+def keys(*names, delay=20):
     """Presses and releases each key (or chord like "alt+h") in turn through XTest."""
     _run(["xdotool", "key", "--delay", str(delay), *names])
 
@@ -279,9 +283,17 @@ class Program:
             self.proc = subprocess.Popen([program, *args], env=full_env, stdin=subprocess.DEVNULL,
                                          stdout=subprocess.DEVNULL, stderr=err)
         desktop.procs.append(self.proc)
-        self.app = wait_until("the program on the accessibility bus", self._find_app)
+        self.app = wait_until("the program on the accessibility bus", self._find_app,
+                              2 * DEFAULT_TIMEOUT)
         self.main = wait_until("the main window", lambda: self._window(MAIN_TITLE))
-        wait_until("the main window to be active", lambda: self.is_active(self.main))
+        # A new window normally gets the keyboard from the window manager; should it not (the
+        # manager judged the start too close to the last user input), it is activated as a user
+        # would, by asking the window manager.
+        try:
+            wait_until("the main window to be active", lambda: self.is_active(self.main), 5)
+        except CaseFailure:
+            self.activate(self.main)
+            wait_until("the main window to be active", lambda: self.is_active(self.main))
         wait_until("the first entry field to have the focus", lambda: self.focused() == "Edit1")
 
     # ---- process -----------------------------------------------------------------------------
