@@ -131,39 +131,29 @@ class Desktop:
         return proc
 
     def _start_x(self):
+        """Starts Xvfb on a free display. The server writes its display number to a pipe once it
+        is ready, or ends without a word when the number is taken: only then is the next one
+        tried, so two suites starting at once never share a server."""
         screen = f"{self.size[0]}x{self.size[1]}x24"
         numbers = _display_numbers()
         log = open(os.path.join(self.tmp, "xvfb.log"), "w")
-        if numbers is None:
+        for n in ([None] if numbers is None else numbers):
+            if n is not None and os.path.exists(f"/tmp/.X{n}-lock"):
+                continue
             read_fd, write_fd = os.pipe()
-            proc = self._spawn(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", screen,
-                                "-nolisten", "tcp"], pass_fds=(write_fd,), stdout=log, stderr=log)
+            args = ["Xvfb"] + ([] if n is None else [f":{n}"]) + [
+                "-displayfd", str(write_fd), "-screen", "0", screen, "-nolisten", "tcp"]
+            proc = self._spawn(args, pass_fds=(write_fd,), stdout=log, stderr=log)
             os.close(write_fd)
             with os.fdopen(read_fd) as pipe:
                 line = pipe.readline().strip()
-            if not line:
-                raise RuntimeError("Xvfb did not start")
-            self.display = ":" + line
-        else:
-            for n in numbers:
-                if os.path.exists(f"/tmp/.X{n}-lock"):
-                    continue
-                proc = self._spawn(["Xvfb", f":{n}", "-screen", "0", screen, "-nolisten", "tcp"],
-                                   stdout=log, stderr=log)
-                self.display = f":{n}"
-                try:
-                    wait_until("the X server", lambda: proc.poll() is not None or
-                               os.path.exists(f"/tmp/.X11-unix/X{n}"), 10)
-                except CaseFailure:
-                    pass
-                if proc.poll() is None and self._x_answers():
-                    break
-                self.procs.remove(proc)
-                if proc.poll() is None:
-                    proc.kill()
-                self.display = None
-            if self.display is None:
-                raise RuntimeError(f"no free X display in {numbers}")
+            if line:
+                self.display = ":" + line
+                break
+            proc.wait()
+            self.procs.remove(proc)
+        if self.display is None:
+            raise RuntimeError("no free X display" + (f" in {numbers}" if numbers else ""))
         os.environ["DISPLAY"] = self.display
         wait_until("the X server to answer", self._x_answers, 10)
 
