@@ -181,11 +181,12 @@ class Desktop:
                    lambda: pyatspi.Registry.getDesktop(0).childCount >= 0, 60)
 
     def _start_window_manager(self):
-        self._spawn(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
-                    stderr=subprocess.DEVNULL)
-        wait_until("the window manager", lambda: "_NET_SUPPORTING_WM_CHECK" in subprocess.run(
-            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True,
-            text=True).stdout and "window id" in subprocess.run(
+        """Starts the window manager: openbox, or the command in QUENDRIL_WM (any manager that
+        follows the desktop window-manager hints: it must answer _NET_ACTIVE_WINDOW and
+        _NET_CLOSE_WINDOW requests)."""
+        command = os.environ.get("QUENDRIL_WM", "openbox --sm-disable").split()
+        self._spawn(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_until("the window manager", lambda: "window id" in subprocess.run(
             ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True,
             text=True).stdout, 10)
 
