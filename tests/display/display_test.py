@@ -424,7 +424,12 @@ def minimised_help_comes_back(p):
     show_help(p)
     help_wid = p.help_window()
     p.minimise(help_wid)
-    wait_until("the help window minimised", lambda: p.is_minimised(help_wid))
+    # openbox minimises the dialog (with its main window); some managers refuse to minimise a
+    # dialog at all, which leaves nothing to bring back.
+    try:
+        wait_until("the help window minimised", lambda: p.is_minimised(help_wid), 5)
+    except qd.CaseFailure:
+        check(os.environ.get("QUENDRIL_WM"), "openbox did not minimise the help window")
     if not p.is_viewable(p.main):
         # The window manager took the main window down with its dialog: bring it back as a
         # task bar does.
