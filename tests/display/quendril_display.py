@@ -12,6 +12,7 @@ and prints one line per case. Controls are found by role and order (the four ent
 status line) or by accessible name (the buttons); find_named() takes any accessible name.
 """
 
+import ctypes
 import os
 import re
 import shutil
@@ -70,6 +71,12 @@ def check(condition, message):
         raise CaseFailure(message)
 
 
+def _die_with_parent():
+    """Run in a child before it starts: the child gets SIGTERM should this process end without
+    cleaning up (killed by a timeout, say), so no X server or bus outlives a run."""
+    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+
+
 def _run(args, **kwargs):
     return subprocess.run(args, check=True, capture_output=True, **kwargs)
 
@@ -115,18 +122,12 @@ class Desktop:
                 except subprocess.TimeoutExpired:
                     proc.kill()
                     proc.wait()
-        if self.bus_pid:
-            try:
-                os.kill(self.bus_pid, signal.SIGTERM)
-            except ProcessLookupError:
-                pass
         shutil.rmtree(self.tmp, ignore_errors=True)
         return False
 
-    bus_pid = None
-
     def _spawn(self, args, **kwargs):
-        proc = subprocess.Popen(args, stdin=subprocess.DEVNULL, **kwargs)
+        proc = subprocess.Popen(args, stdin=subprocess.DEVNULL, preexec_fn=_die_with_parent,
+                                **kwargs)
         self.procs.append(proc)
         return proc
 
@@ -162,10 +163,12 @@ class Desktop:
                               env=dict(os.environ, DISPLAY=self.display)).returncode == 0
 
     def _start_bus(self):
-        out = _run(["dbus-daemon", "--session", "--fork", "--print-address=1",
-                    "--print-pid=1"]).stdout.decode().split()
-        os.environ["DBUS_SESSION_BUS_ADDRESS"] = out[0]
-        self.bus_pid = int(out[1])
+        bus = self._spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                          stdout=subprocess.PIPE)
+        address = bus.stdout.readline().decode().strip()
+        if not address:
+            raise RuntimeError("the session bus did not start")
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
         self._spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.environ.pop("NO_AT_BRIDGE", None)
@@ -272,7 +275,8 @@ class Program:
         full_env.update(env)
         with open(self.stderr_path, "w") as err:
             self.proc = subprocess.Popen([program, *args], env=full_env, stdin=subprocess.DEVNULL,
-                                         stdout=subprocess.DEVNULL, stderr=err)
+                                         stdout=subprocess.DEVNULL, stderr=err,
+                                         preexec_fn=_die_with_parent)
         desktop.procs.append(self.proc)
         self.app = wait_until("the program on the accessibility bus", self._find_app,
                               2 * DEFAULT_TIMEOUT)
