@@ -90,8 +90,10 @@ class TForm1 : public QWidget {
   // Binds each control's events to the handlers below.
   void WireHandlers();
   bool PreviewKeyPress(QWidget* receiver, const QKeyEvent& key);
-  // The command button whose accelerator letter is letter (either case), or none.
-  QPushButton* AcceleratorButton(QChar letter) const;
+  // The command button whose accelerator letter is letter ('a' to 'z'), or none.
+  QPushButton* AcceleratorButton(char letter) const;
+  // Gives control the focus as the keyboard does, with the focus cue shown.
+  void FocusByKeyboard(QWidget* control);
   // The entry field receiver is, or none.
   TEdit* EntryField(QObject* receiver) const;
   // The command button receiver is, or none.

@@ -15,6 +15,17 @@
 #include "rows.h"
 #include "settings.h"
 
+namespace {
+
+// The conversion error's message, with the row's whole text quoted: what() is a C string and
+// would end at a pasted zero byte.
+QString ConversionErrorMessage(const TConversionError& error) {
+  return QLatin1Char('\'') + FromUtf8(error.Text()) +
+         QLatin1String("' is not a valid integer value");
+}
+
+}  // namespace
+
 void TForm1::BitBtn3Click() {
   if (Busy == 1) return;
   Busy = 1;
@@ -29,7 +40,7 @@ void TForm1::BitBtn3Click() {
     // error may leave a Qt handler, so the box the event loop would show comes up here, with
     // the command already over.
     Busy = 0;
-    ShowErrorBox(FromUtf8(error.what()));
+    ShowErrorBox(ConversionErrorMessage(error));
   }
   Busy = 0;
   if (closeRequested_) {
@@ -50,7 +61,7 @@ void TForm1::BitBtn2Click() {
   }
   host_->SetStatus("supply numbers");
   host_->SetGcdResult("");
-  Edit1->setFocus(Qt::TabFocusReason);
+  FocusByKeyboard(Edit1);
 }
 
 void TForm1::SpeedButton1Click() { ClearRow(1); }
@@ -73,6 +84,14 @@ void TForm1::PaintBox3Paint() { PaintFactors(3); }
 void TForm1::PaintBox4Paint() { PaintFactors(4); }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  // While the help window is up this window takes no input, and a close request from its title
+  // bar (a spontaneous close) brings the help window to the front instead. Closes that do not
+  // come from the window system, like the application quitting at the session's end, go on.
+  if (event->spontaneous() && helpform != nullptr && helpform->isVisible()) {
+    event->ignore();
+    helpform->BringToFront();
+    return;
+  }
   if (Busy == 1) {
     // The factor command is running inside a pump: the window stays and works until it returns.
     event->ignore();

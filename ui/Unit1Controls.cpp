@@ -85,7 +85,7 @@ void TForm1::BuildControls() {
     SetFontAndColor(letters[i], letterFont, clNavy);
 
     edits[i] = Place<TEdit>(GroupBox1, kEditNames[i], 39, 24 + dy, 215, 23);
-    edits[i]->setMaxLength(kMaxDigits);
+    edits[i]->SetMaxLength(kMaxDigits);
     SetFontAndColor(edits[i], editFont, clBlack);
 
     resets[i] = Place<QToolButton>(GroupBox1, kResetNames[i], 260, 26 + dy, 19, 23);
@@ -169,5 +169,5 @@ void TForm1::BuildControls() {
   setTabOrder(BitBtn3, BitBtn4);
 
   // The focus starts in the first entry field, as if reached by the keyboard.
-  Edit1->setFocus(Qt::TabFocusReason);
+  FocusByKeyboard(Edit1);
 }

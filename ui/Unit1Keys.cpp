@@ -5,41 +5,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <algorithm>
-#include <optional>
 
-namespace {
-
-// The character a key press types, as the key preview sees it: control characters for Enter (13,
-// or 10 with Ctrl), backspace (8, or 127 with Ctrl), Escape (27) and Ctrl plus a letter (1 to 26),
-// the key's text otherwise. Tab and keys that type nothing (arrows, Home, Delete, Insert, function
-// keys) give none, and keep their effect in the focused control.
-std::optional<QString> TypedText(const QKeyEvent& key) {
-  const bool ctrl = key.modifiers() & Qt::ControlModifier;
-  switch (key.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      return QString(QChar(ctrl ? 10 : 13));
-    case Qt::Key_Backspace:
-      return QString(QChar(ctrl ? 127 : 8));
-    case Qt::Key_Escape:
-      return QString(QChar(27));
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-      return std::nullopt;
-    default:
-      break;
-  }
-  if (ctrl && key.key() >= Qt::Key_A && key.key() <= Qt::Key_Z)
-    return QString(QChar(key.key() - Qt::Key_A + 1));
-  if (ctrl && key.key() >= Qt::Key_Space && key.key() <= Qt::Key_ydiaeresis) {
-    // Ctrl with a digit or a sign types nothing a field could take; 31 stands for it.
-    return QString(QChar(31));
-  }
-  if (key.text().isEmpty()) return std::nullopt;
-  return key.text();
-}
-
-}  // namespace
+#include "keytranslation.h"
 
 void TForm1::FormKeyPress(QObject* Sender, char16_t& Key) {
   if (EntryField(Sender) == nullptr) return;
@@ -50,13 +17,13 @@ void TForm1::FormKeyPress(QObject* Sender, char16_t& Key) {
 void TForm1::Edit1KeyPress(QObject* Sender, char16_t& Key) {
   if (Key != 13) return;
   if (Sender == Edit1)
-    Edit2->setFocus(Qt::TabFocusReason);
+    FocusByKeyboard(Edit2);
   else if (Sender == Edit2)
-    Edit3->setFocus(Qt::TabFocusReason);
+    FocusByKeyboard(Edit3);
   else if (Sender == Edit3)
-    Edit4->setFocus(Qt::TabFocusReason);
+    FocusByKeyboard(Edit4);
   else if (Sender == Edit4)
-    BitBtn3->setFocus(Qt::TabFocusReason);
+    FocusByKeyboard(BitBtn3);
 }
 
 void TForm1::Edit1KeyUp(QObject* Sender, int, Qt::KeyboardModifiers) {
@@ -76,15 +43,22 @@ QPushButton* TForm1::CommandButton(QObject* receiver) const {
   return nullptr;
 }
 
-QPushButton* TForm1::AcceleratorButton(QChar letter) const {
+QPushButton* TForm1::AcceleratorButton(char letter) const {
+  if (letter == 0) return nullptr;
   for (QPushButton* button : {BitBtn2, BitBtn3, BitBtn4}) {
     const QString text = button->text();
     const qsizetype amp = text.indexOf(QLatin1Char('&'));
     if (amp >= 0 && amp + 1 < text.size() &&
-        text.at(amp + 1).toLower() == letter.toLower())
+        text.at(amp + 1).toLower() == QChar::fromLatin1(letter).toLower())
       return button;
   }
   return nullptr;
+}
+
+void TForm1::FocusByKeyboard(QWidget* control) {
+  // Qt draws the focus cue only in a window that has seen the keyboard move the focus.
+  setAttribute(Qt::WA_KeyboardFocusChange);
+  control->setFocus(Qt::TabFocusReason);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -114,24 +88,20 @@ bool TForm1::PreviewKeyPress(QWidget* receiver, const QKeyEvent& key) {
 
   // Alt plus a letter is an accelerator, from any control, and never typed into a field.
   if (alt && !ctrl) {
-    if (key.key() >= Qt::Key_A && key.key() <= Qt::Key_Z) {
-      if (QPushButton* button = AcceleratorButton(QChar(key.key()))) {
-        button->click();
-        return true;
-      }
+    if (QPushButton* button = AcceleratorButton(AcceleratorLetter(key))) {
+      button->click();
+      return true;
     }
     return EntryField(receiver) != nullptr && !key.text().isEmpty();
   }
 
-  if (const std::optional<QString> typed = TypedText(key)) {
-    for (QChar c : *typed) {
-      char16_t ch = c.unicode();
-      FormKeyPress(receiver, ch);
+  for (QChar c : TypedText(key)) {
+    char16_t ch = c.unicode();
+    FormKeyPress(receiver, ch);
+    if (ch == 0) return true;
+    if (EntryField(receiver) != nullptr) {
+      Edit1KeyPress(receiver, ch);
       if (ch == 0) return true;
-      if (EntryField(receiver) != nullptr) {
-        Edit1KeyPress(receiver, ch);
-        if (ch == 0) return true;
-      }
     }
   }
 
@@ -144,18 +114,16 @@ bool TForm1::PreviewKeyPress(QWidget* receiver, const QKeyEvent& key) {
     return true;
   }
   if (ctrl) return false;
-  if (key.text().size() == 1 && key.text().at(0).isLetter()) {
-    if (QPushButton* button = AcceleratorButton(key.text().at(0))) {
-      button->click();
-      return true;
-    }
+  if (QPushButton* button = AcceleratorButton(AcceleratorLetter(key))) {
+    button->click();
+    return true;
   }
   // The arrow keys go round the three command buttons.
   if (k == Qt::Key_Left || k == Qt::Key_Up || k == Qt::Key_Right || k == Qt::Key_Down) {
     QPushButton* order[] = {BitBtn2, BitBtn3, BitBtn4};
     const int at = static_cast<int>(std::find(order, order + 3, focused) - order);
     const int step = (k == Qt::Key_Left || k == Qt::Key_Up) ? 2 : 1;
-    order[(at + step) % 3]->setFocus(Qt::TabFocusReason);
+    FocusByKeyboard(order[(at + step) % 3]);
     return true;
   }
   return false;

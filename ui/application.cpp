@@ -2,7 +2,9 @@
 #include "application.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 #include "accessibility.h"
@@ -40,9 +42,32 @@ QString ErrorBoxText(const QString& message) {
   return message;
 }
 
+namespace {
+
+// The error box copies its caption and message to the clipboard on the copy key, framed by
+// dashed lines, as desktop message boxes do; a user can paste the exact message elsewhere.
+class TErrorBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->matches(QKeySequence::Copy) && QGuiApplication::clipboard() != nullptr) {
+      const QString rule = QStringLiteral("---------------------------\n");
+      QGuiApplication::clipboard()->setText(rule + windowTitle() + QLatin1Char('\n') + rule +
+                                            text() + QLatin1Char('\n') + rule +
+                                            QStringLiteral("OK\n") + rule);
+      return;
+    }
+    QMessageBox::keyPressEvent(event);
+  }
+};
+
+}  // namespace
+
 void ShowErrorBox(const QString& message) {
-  QMessageBox box(QMessageBox::Critical, ApplicationTitle(), ErrorBoxText(message),
-                  QMessageBox::Ok);
+  TErrorBox box(QMessageBox::Critical, ApplicationTitle(), ErrorBoxText(message),
+                QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();

@@ -25,5 +25,6 @@ QString ErrorBoxText(const QString& message);
 
 // Shows message in an application-modal box captioned with the application title, with the stop
 // icon and one OK button, and returns once it is closed. The text is shown as plain text, so a
-// pasted "<b>" stays what it is.
+// pasted "<b>" stays what it is. The copy key (Ctrl+C, Ctrl+Ins) puts caption and message on the
+// clipboard.
 void ShowErrorBox(const QString& message);

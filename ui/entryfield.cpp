@@ -1,7 +1,57 @@
 // The entry field seen by the engine through its text, and by the user through the keyboard.
 #include "entryfield.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QKeySequence>
+#include <QMenu>
+#include <QValidator>
+
 #include "qtext.h"
+
+namespace {
+
+// Keeps a field's text to a number of characters. A QLineEdit's own limit counts UTF-16 units
+// and cuts a pasted character outside the basic plane in two. This one runs after every change
+// and cuts what went in last: the characters just before the cursor, where a typed or pasted
+// text ends.
+class TCharacterLimit : public QValidator {
+ public:
+  TCharacterLimit(int limit, QObject* parent) : QValidator(parent), limit_(limit) {}
+
+  State validate(QString& input, int& pos) const override {
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < input.size(); ++i)
+      if (!input.at(i).isLowSurrogate() || i == 0 || !input.at(i - 1).isHighSurrogate()) ++count;
+    qsizetype excess = count - limit_;
+    if (excess <= 0) return Acceptable;
+    // Cut whole characters ending at the cursor; should the cursor stand at the front, from the
+    // end of the text.
+    qsizetype end = pos > 0 ? pos : input.size();
+    qsizetype begin = end;
+    while (excess > 0 && begin > 0) {
+      --begin;
+      if (begin > 0 && input.at(begin).isLowSurrogate() && input.at(begin - 1).isHighSurrogate())
+        --begin;
+      --excess;
+    }
+    while (excess > 0) {  // more than the text before the cursor: cut from the end as well
+      qsizetype last = input.size() - 1;
+      if (last > end && input.at(last).isLowSurrogate() && input.at(last - 1).isHighSurrogate())
+        --last;
+      input.truncate(last);
+      --excess;
+    }
+    input.remove(begin, end - begin);
+    pos = static_cast<int>(begin);
+    return Acceptable;
+  }
+
+ private:
+  int limit_;
+};
+
+}  // namespace
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
   setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -13,4 +63,41 @@ std::string TEdit::Text() const { return text().toStdString(); }
 void TEdit::SetText(std::string_view text) {
   const QString t = FromUtf8(text);
   if (t != QLineEdit::text()) setText(t);
+}
+
+void TEdit::SetMaxLength(int chars) {
+  maxChars_ = chars;
+  // Qt's own limit, in UTF-16 units, stays wide enough for the characters the validator allows.
+  setMaxLength(2 * chars);
+  setValidator(new TCharacterLimit(chars, this));
+}
+
+QMenu* TEdit::CreateContextMenu() {
+  QMenu* menu = createStandardContextMenu();
+  for (QAction* action : menu->actions()) {
+    if (action->isSeparator()) continue;
+    QString text = action->text();
+    const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+    if (tab >= 0) text.truncate(tab);
+    // The items are known by their names, or by their untranslated texts where Qt names none.
+    QKeySequence working;
+    const QString name = action->objectName();
+    const QString plain = QString(text).remove(QLatin1Char('&'));
+    if (name == QLatin1String("edit-cut") || plain == QLatin1String("Cut"))
+      working = QKeySequence(Qt::SHIFT | Qt::Key_Delete);
+    else if (name == QLatin1String("edit-copy") || plain == QLatin1String("Copy"))
+      working = QKeySequence(Qt::CTRL | Qt::Key_Insert);
+    else if (name == QLatin1String("edit-paste") || plain == QLatin1String("Paste"))
+      working = QKeySequence(Qt::SHIFT | Qt::Key_Insert);
+    if (!working.isEmpty())
+      text += QLatin1Char('\t') + working.toString(QKeySequence::NativeText);
+    action->setText(text);
+  }
+  return menu;
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = CreateContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
 }

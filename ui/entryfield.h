@@ -7,6 +7,8 @@
 
 #include "host.h"
 
+class QMenu;
+
 // Text typed or pasted goes in only through the keyboard and the field's own menu: no input
 // method and no dropped text, so that the main window's key preview sees every typed character.
 class TEdit : public QLineEdit, public TEntryField {
@@ -19,4 +21,21 @@ class TEdit : public QLineEdit, public TEntryField {
   std::string Text() const override;
   // Sets the field's text; a text equal to what the field shows changes nothing.
   void SetText(std::string_view text) override;
+
+  // The most characters the field holds. Characters are counted whole (one outside the basic
+  // plane is one character, not two halves), and what is typed or pasted past the limit is cut
+  // off before it goes in, never in the middle of a character.
+  int MaxLength() const { return maxChars_; }
+  void SetMaxLength(int chars);
+
+  // The field's context menu: the standard items, each showing beside it the key that does the
+  // same in this field (Shift+Del, Ctrl+Ins, Shift+Ins) or none; the keys Qt would show there
+  // (Ctrl+Z, Ctrl+X, Ctrl+C, Ctrl+V, Ctrl+A) type control characters the window discards.
+  QMenu* CreateContextMenu();
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  int maxChars_ = 32767;
 };

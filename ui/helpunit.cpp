@@ -12,6 +12,7 @@
 #include "accessibility.h"
 #include "application.h"
 #include "fonts.h"
+#include "keytranslation.h"
 #include "palette.h"
 #include "qtext.h"
 #include "settings.h"
@@ -19,15 +20,6 @@
 Thelpform* helpform = nullptr;
 
 namespace {
-
-// The character a key press types, as the key preview sees it: Escape is 27 even where the
-// window system sends no text with it; keys that type nothing give 0.
-char TypedChar(const QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) return 27;
-  const QString text = event->text();
-  if (text.size() != 1 || text.at(0).unicode() > 0xFF) return 0;
-  return static_cast<char>(text.at(0).unicode());
-}
 
 }  // namespace
 
@@ -57,10 +49,12 @@ QStringList Thelpform::HelpLines() {
 }
 
 Thelpform::Thelpform(QWidget* mainWindow)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       mainWindow_(mainWindow) {
-  // Not a child of the main window: disabling that window would disable this one with it.
+  // Not a child of the main window: disabling that window would disable this one with it. A
+  // dialog of it for the window system all the same (its transient parent is set when shown), so
+  // that window managers keep the two together.
   setObjectName(QStringLiteral("helpform"));
   setWindowTitle(QStringLiteral("Quendril : Help / Info"));
   setWindowIcon(ProgramIcon());
@@ -103,7 +97,11 @@ Thelpform::Thelpform(QWidget* mainWindow)
 }
 
 void Thelpform::FormShow() {
-  if (mainWindow_) mainWindow_->setEnabled(false);
+  if (mainWindow_) {
+    // Disabling the main window takes the focus from its control; FormHide gives it back.
+    focusInMainWindow_ = mainWindow_->focusWidget();
+    mainWindow_->setEnabled(false);
+  }
 }
 
 void Thelpform::FormHide() {
@@ -111,8 +109,22 @@ void Thelpform::FormHide() {
   hide();
   if (mainWindow_) {
     mainWindow_->setEnabled(true);
+    // Enabling hands the focus to the first tab stop; the control that had it before the help
+    // window came up gets it back, as it was (an entry field keeps its cursor and selection).
+    QWidget* before = focusInMainWindow_;
+    focusInMainWindow_ = nullptr;
+    if (before != nullptr && before->window() == mainWindow_ && before->isEnabled())
+      before->setFocus(Qt::ActiveWindowFocusReason);
     if (mainWindow_->isVisible()) mainWindow_->activateWindow();
   }
+}
+
+void Thelpform::BringToFront() {
+  // Window managers may minimise any window, whatever its hints; a shown help window comes back.
+  if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+  show();
+  raise();
+  activateWindow();
 }
 
 void Thelpform::FormClose() { FormHide(); }
@@ -168,15 +180,25 @@ bool Thelpform::eventFilter(QObject* watched, QEvent* event) {
     PreviewKey(static_cast<QKeyEvent*>(event));
     return false;
   }
-  if (watched == watchedMainWindow_ && event->type() == QEvent::MouseButtonPress &&
-      isVisible() && !isActiveWindow()) {
-    raise();
-    activateWindow();
+  // A click on the locked main window, or the window manager handing it the keyboard (as it
+  // does when this window is minimised), brings this window back to the front.
+  if (watched == watchedMainWindow_ && isVisible() &&
+      (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::FocusIn) &&
+      (!isActiveWindow() || isMinimized())) {
+    if (event->type() == QEvent::FocusIn)
+      // Not in the middle of the window system's activation of the main window.
+      QMetaObject::invokeMethod(this, [this] { if (isVisible()) BringToFront(); },
+                                Qt::QueuedConnection);
+    else
+      BringToFront();
   }
   return QWidget::eventFilter(watched, event);
 }
 
 void Thelpform::PreviewKey(const QKeyEvent* event) {
-  char key = TypedChar(event);
-  if (key != 0) FormKeyPress(key);
+  for (QChar c : TypedText(*event)) {
+    if (c.unicode() > 0xFF) continue;
+    char key = static_cast<char>(c.unicode());
+    FormKeyPress(key);
+  }
 }

@@ -31,6 +31,9 @@ class Thelpform : public QWidget {
   // window. The character is not withheld.
   void FormKeyPress(char& Key);
 
+  // Puts the shown window in front with the keyboard, restoring it first if it was minimised.
+  void BringToFront();
+
   // The memo's lines, in order: the fixed text and the project's credits.
   static QStringList HelpLines();
 
@@ -45,6 +48,8 @@ class Thelpform : public QWidget {
   void PreviewKey(const QKeyEvent* event);
 
   QPointer<QWidget> mainWindow_;
+  // The main window's focused control when this window was shown.
+  QPointer<QWidget> focusInMainWindow_;
   // The main window's own window-system window, watched for clicks while it is disabled.
   QPointer<QObject> watchedMainWindow_;
 };

@@ -3,10 +3,11 @@
 
 #include "application.h"
 #include "helpunit.h"
+#include "startup.h"
 #include "Unit1.h"
 
 int main(int argc, char* argv[]) {
-  QApplication application(argc, argv);
+  const std::unique_ptr<QApplication> application = OpenApplication(argc, argv);
   SetUpApplication();
 
   Form1 = new TForm1;

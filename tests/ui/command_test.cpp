@@ -288,6 +288,12 @@ void CommandTest::rejectedText_data() {
   QTest::newRow("trailing blank") << "12 " << "'12 ' is not a valid integer value.";
   QTest::newRow("markup shown as it stands")
       << "<b>1</b>" << "'<b>1</b>' is not a valid integer value.";
+  // The message is made from the whole text, not from a C string that ends at the zero byte.
+  QTest::newRow("fault 7: a zero byte and what follows")
+      << QStringLiteral("12") + QChar(0) + QStringLiteral("34")
+      << QStringLiteral("'12") + QChar(0) + QStringLiteral("34' is not a valid integer value.");
+  QTest::newRow("a character outside the basic plane")
+      << QStringLiteral("12\U0001F600") << QStringLiteral("'12\U0001F600' is not a valid integer value.");
 }
 
 void CommandTest::rejectedText() {

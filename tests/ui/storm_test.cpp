@@ -41,6 +41,7 @@
 #include "conversion_model.h"
 #include "factor_checks.h"
 #include "paintfactors.h"
+#include "qtext.h"
 #include "window_fixture.h"
 
 namespace {
@@ -153,10 +154,6 @@ QString Printable(const QString& text) {
       out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
   }
   return out;
-}
-
-QString FromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 QChar Letter(int row) { return QLatin1Char(RowLetter(static_cast<std::uint8_t>(row))); }
@@ -494,10 +491,10 @@ void TWatch::CheckCommon(int skipRow) {
   for (int row = 1; row <= kRowCount; ++row) {
     if (Rows[row].Exponent[kSlotCount] != 0)
       Break(QStringLiteral("row %1: slot 16 used").arg(Letter(row)));
-    if (EditOf(row)->text().size() > kMaxEntryLength)
-      Break(QStringLiteral("row %1 holds %2 characters")
-                .arg(Letter(row))
-                .arg(EditOf(row)->text().size()));
+    // The limit counts characters, so a character outside the basic plane counts once.
+    const qsizetype characters = EditOf(row)->text().toUcs4().size();
+    if (characters > kMaxEntryLength)
+      Break(QStringLiteral("row %1 holds %2 characters").arg(Letter(row)).arg(characters));
     if (row != skipRow) CheckStrip(row);
   }
   if (Form1->GroupBox2->title() != caption_)
@@ -539,7 +536,7 @@ void TWatch::CheckErrorBox(const QMessageBox& box) {
   ++figures_.errorBoxes;
   ++commandBoxes_;
   // The message travels as a C string, as the error's what(): a pasted zero byte ends it there.
-  const QString expected = ErrorBoxText(QString::fromUtf8(ModelErrorMessage(lastRead_).c_str()));
+  const QString expected = ErrorBoxText(FromUtf8(ModelErrorMessage(lastRead_)));
   if (ModelConvert(lastRead_).accepted)
     Break(
         QStringLiteral("error box for an accepted text '%1'").arg(Printable(FromUtf8(lastRead_))));

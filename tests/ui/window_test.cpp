@@ -69,7 +69,7 @@ void WindowTest::startState() {
   QCOMPARE(Running, 0);
   for (int row = 1; row <= kRowCount; ++row) {
     QCOMPARE(EditOf(row)->text(), QString());
-    QCOMPARE(EditOf(row)->maxLength(), 18);
+    QCOMPARE(EditOf(row)->MaxLength(), 18);
     QVERIFY(Uniform(StripOf(row)->grab().toImage()));
     QVERIFY(Uniform(OnScreen(StripOf(row))));
     for (int slot = 1; slot <= kSlotCount; ++slot) QCOMPARE(Rows[row].Exponent[slot], 0);

@@ -1,0 +1,670 @@
+#!/usr/bin/python3
+"""The program's key and window rules on a real X display with a window manager.
+
+Usage: display_test.py PROGRAM [TABLE ...] [--only REGEX]
+
+Each table below is a theme; each row a named case run on a freshly started program, driven by
+real X input and read back from outside the process (see quendril_display.py). Rows named
+"fault N" are the faults first found on a real display that no offscreen test could see.
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import quendril_display as qd  # noqa: E402
+from quendril_display import check, keys, type_text, wait_equal, wait_until  # noqa: E402
+
+# The longest run there is: the largest prime below 2^63, entered as hex (the conversion takes "$"
+# followed by hex digits). Its trial division takes a quarter of a second on the fast kernels
+# here, so a key meant for the run is sent together with the key that starts it: X queues both,
+# and the first event pump of the run handles the second.
+LONG_PRIME_HEX = "$7FFFFFFFFFFFFFE7"
+
+
+def row_is(p, row, expected):
+    wait_equal(f"row {'ABCD'[row]}", lambda: p.entry_text(row), expected)
+
+
+def rows_are(p, expected):
+    wait_equal("rows A to D", p.entry_texts, expected)
+
+
+def focus_is(p, expected):
+    wait_equal("the focused control", p.focused, expected)
+
+
+def typed(p, text, row=0):
+    """Types text into the focused field and waits until row holds it."""
+    type_text(text)
+    row_is(p, row, text)
+
+
+def clipboard_is(p, expected):
+    wait_equal("the clipboard", p.desktop.clipboard, expected)
+
+
+# ---- the entry fields' keys ---------------------------------------------------------------------
+
+def case_keys(before, key_names, after, clipboard=None, clipboard_after=None):
+    """A case in row A: type `before`, press key_names (xdotool names), expect `after` there
+    (and the clipboard as given, when given)."""
+    def run(p):
+        if clipboard is not None:
+            p.desktop.set_clipboard(clipboard)
+        if before:
+            typed(p, before)
+        keys(*key_names)
+        row_is(p, 0, after)
+        if clipboard_after is not None:
+            clipboard_is(p, clipboard_after)
+    return run
+
+
+ENTRY_KEYS = [
+    ("digits go in", case_keys("", ["1", "2", "3", "4", "5", "6", "7", "8", "9", "0"],
+                               "1234567890")),
+    ("letters, signs and blanks are discarded",
+     case_keys("1", ["a", "B", "minus", "plus", "space", "x", "period", "2"], "12")),
+    ("BackSpace deletes before the cursor", case_keys("123", ["BackSpace"], "12")),
+    ("fault 1: Delete deletes after the cursor",
+     case_keys("12345", ["Left", "Left", "Delete"], "1235")),
+    ("keypad Delete deletes after the cursor",
+     case_keys("12345", ["Left", "Left", "KP_Delete"], "1235")),
+    ("fault 1: Shift+Delete cuts the selection",
+     case_keys("12345", ["Home", "shift+End", "shift+Delete"], "", clipboard=b"-",
+               clipboard_after=b"12345")),
+    ("Ctrl+Insert copies and Shift+Insert pastes",
+     case_keys("12345", ["shift+Home", "ctrl+Insert", "End", "shift+Insert"], "1234512345",
+               clipboard=b"-", clipboard_after=b"12345")),
+    ("Shift+Insert pastes the clipboard", case_keys("", ["shift+Insert"], "4242",
+                                                    clipboard=b"4242")),
+    ("Ctrl+V pastes nothing", case_keys("1", ["ctrl+v", "2"], "12", clipboard=b"4242")),
+    ("Ctrl+C copies nothing", case_keys("12", ["shift+Home", "ctrl+c", "End", "3"], "123",
+                                        clipboard=b"-", clipboard_after=b"-")),
+    ("Ctrl+X cuts nothing", case_keys("12", ["shift+Home", "ctrl+x", "End", "3"], "123",
+                                      clipboard=b"-", clipboard_after=b"-")),
+    ("Ctrl+Z undoes nothing", case_keys("12", ["BackSpace", "ctrl+z", "3"], "13")),
+    ("Ctrl+A selects nothing", case_keys("12", ["ctrl+a", "3"], "123")),
+    ("Home and End move the cursor", case_keys("234", ["Home", "1", "End", "5"], "12345")),
+    ("Left and Right move the cursor",
+     case_keys("1245", ["Left", "Left", "3", "Right", "6"], "123465")),
+    ("Shift+Left selects what a digit replaces",
+     case_keys("12345", ["shift+Left", "shift+Left", "9"], "1239")),
+    ("Shift+Home selects to the start", case_keys("12345", ["Left", "shift+Home", "7"], "75")),
+    ("Shift+End selects to the end", case_keys("12345", ["Home", "Right", "shift+End", "8"],
+                                               "18")),
+    ("keypad digits go in with Num Lock", case_keys("", ["Num_Lock", "KP_1", "KP_2", "Num_Lock"],
+                                                    "12")),
+]
+
+
+# ---- Enter and the lone zero --------------------------------------------------------------------
+
+def enter_along_rows(p):
+    for row, digit in enumerate("1234"):
+        typed(p, digit, row)
+        keys("Return")
+        focus_is(p, ["Edit2", "Edit3", "Edit4", "fact/ggd"][row])
+    rows_are(p, ["1", "2", "3", "4"])
+
+
+def enter_on_fact_runs_command(p):
+    for row, number in enumerate(["12", "18", "30", "42"]):
+        typed(p, number, row)
+        keys("Return")
+    focus_is(p, "fact/ggd")
+    keys("Return")
+    wait_equal("the result", p.result, "6")
+
+
+def lone_zero_goes(p):
+    keys("0", "5")
+    row_is(p, 0, "5")
+
+
+def zero_after_digits_stays(p):
+    keys("1", "0")
+    row_is(p, 0, "10")
+
+
+def zero_typed_in_front_stays(p):
+    typed(p, "5")
+    keys("Home", "0", "End", "6")
+    row_is(p, 0, "056")
+
+
+def repeated_zeros_stay(p):
+    subprocess.run(["xset", "r", "rate", "250", "25"], check=True)
+    qd.key_down("0")
+    try:
+        wait_until("auto-repeated zeros", lambda: p.entry_text(0).startswith("000"))
+    finally:
+        qd.key_up("0")
+    keys("5")
+    wait_until("the zeros and a 5", lambda: (lambda t: t.endswith("5") and t.startswith("000")
+                                             and set(t[:-1]) == {"0"})(p.entry_text(0)))
+
+
+def zero_moved_by_enter_release(p):
+    # Enter's release goes to the next field, which a lone 0 in the first does not follow.
+    keys("1", "Return")
+    focus_is(p, "Edit2")
+    keys("0", "Return")
+    focus_is(p, "Edit3")
+    rows_are(p, ["1", "", "", ""])
+
+
+ENTER_AND_ZERO = [
+    ("Enter moves down the rows and from D to fact/ggd", enter_along_rows),
+    ("Enter on fact/ggd runs the command", enter_on_fact_runs_command),
+    ("a lone 0 goes at its release", lone_zero_goes),
+    ("a 0 after digits stays", zero_after_digits_stays),
+    ("a 0 typed in front of digits stays", zero_typed_in_front_stays),
+    ("zeros from a held, auto-repeating key stay", repeated_zeros_stay),
+    ("a lone 0 left by Enter is gone at Enter's release", zero_moved_by_enter_release),
+]
+
+
+# ---- accelerators -------------------------------------------------------------------------------
+
+def help_from_field(key):
+    def run(p):
+        keys(key)
+        wait_until("the help window in front", p.help_shown)
+    return run
+
+
+def clear_from_field(key):
+    def run(p):
+        typed(p, "12")
+        keys("Return")
+        typed(p, "34", 1)
+        keys(key)
+        rows_are(p, ["", "", "", ""])
+        wait_equal("the status line", p.status, "supply numbers")
+        focus_is(p, "Edit1")
+    return run
+
+
+def two_rows(p):
+    typed(p, "360")
+    keys("Return")
+    typed(p, "84", 1)
+
+
+def factor_from_field(key):
+    def run(p):
+        two_rows(p)
+        keys(key)
+        wait_equal("the result", p.result, "12")
+        wait_equal("the status line", p.status, "OK")
+    return run
+
+
+def on_layout(layout, case):
+    def run(p):
+        p.desktop.set_layout(layout)
+        try:
+            case(p)
+        finally:
+            p.desktop.set_layout("us")
+    return run
+
+
+def focus_stop_button(p):
+    """Tabs from the focused field to the stop button."""
+    for _ in range(4):
+        if p.focused() == "stop":
+            return
+        keys("Tab")
+        wait_until("the focus to move", lambda: p.focused() is not None)
+    focus_is(p, "stop")
+
+
+def plain_letter_on_button(letter, expect):
+    def run(p):
+        two_rows(p)
+        focus_stop_button(p)
+        keys(letter)
+        expect(p)
+    return run
+
+
+def enter_long_prime(p, rows=1):
+    p.desktop.set_clipboard(LONG_PRIME_HEX)
+    for row in range(rows):
+        keys("shift+Insert")
+        row_is(p, row, LONG_PRIME_HEX)
+        if row + 1 < rows:
+            keys("Return")
+
+
+def stops_run(stop_keys, start_keys=("alt+f",)):
+    """Row A holds the long prime; the stop keys go with the start keys. Stopped, the row reports
+    "process interrupted" and the empty rows after it leave that; had the stop come after the
+    run, it would have cleared everything instead."""
+    def run(p):
+        enter_long_prime(p)
+        keys(*start_keys, *stop_keys, delay=0)
+        wait_equal("the status line", p.status, "process interrupted")
+        row_is(p, 0, LONG_PRIME_HEX)
+    return run
+
+
+def letter_typed_nowhere(p):
+    keys("1", "alt+x", "alt+1", "2")
+    row_is(p, 0, "12")
+
+
+def cyrillic_letter_discarded(p):
+    keys("1", "Cyrillic_a", "2")
+    row_is(p, 0, "12")
+
+
+ACCELERATORS = [
+    ("Alt+H from a field shows the help window", help_from_field("alt+h")),
+    ("Alt+S from a field clears every row", clear_from_field("alt+s")),
+    ("Alt+F from a field runs the factor command", factor_from_field("alt+f")),
+    ("Alt+Shift+F works as Alt+F", factor_from_field("alt+shift+f")),
+    ("Alt with another letter or a digit types nothing", letter_typed_nowhere),
+    ("h on a focused button shows the help window",
+     plain_letter_on_button("h", lambda p: wait_until("the help window in front", p.help_shown))),
+    ("F on a focused button runs the factor command",
+     plain_letter_on_button("F", lambda p: wait_equal("the result", p.result, "12"))),
+    ("Alt+S during a run stops the row", stops_run(["alt+s"])),
+    ("s on fact/ggd during a run stops the row",
+     stops_run(["s"], start_keys=("Return", "Return", "Return", "Return", "Return"))),
+    ("fault 6: Alt+H on a Russian layout shows the help window",
+     on_layout("ru", help_from_field("alt+Cyrillic_er"))),
+    ("fault 6: Alt+S on a Russian layout clears every row",
+     on_layout("ru", clear_from_field("alt+Cyrillic_yeru"))),
+    ("fault 6: Alt+F on a Russian layout runs the factor command",
+     on_layout("ru", factor_from_field("alt+Cyrillic_a"))),
+    ("fault 6: Alt+S on a Russian layout during a run stops the row",
+     on_layout("ru", stops_run(["alt+Cyrillic_yeru"], start_keys=("alt+Cyrillic_a",)))),
+    ("fault 6: Alt+H on a Hebrew layout shows the help window",
+     on_layout("il", help_from_field("alt+hebrew_yod"))),
+    ("a Cyrillic letter is discarded in a field", on_layout("ru", cyrillic_letter_discarded)),
+]
+
+
+# ---- focus order and the focus cue --------------------------------------------------------------
+
+def tab_order(key, order):
+    def run(p):
+        for expected in order:
+            keys(key)
+            focus_is(p, expected)
+    return run
+
+
+def arrows_round_buttons(p):
+    focus_stop_button(p)
+    for key, expected in [("Right", "fact/ggd"), ("Right", "help"), ("Right", "stop"),
+                          ("Left", "help"), ("Up", "fact/ggd"), ("Down", "help"),
+                          ("Down", "stop")]:
+        keys(key)
+        focus_is(p, expected)
+
+
+def click_focuses_without_selecting(p):
+    typed(p, "123")
+    keys("Return")
+    focus_is(p, "Edit2")
+    p.click_entry(0)
+    keys("4")
+    wait_until("a digit added, not replacing", lambda: p.entry_text(0) in ("1234", "4123",
+                                                                           "1423", "1243"))
+
+
+def button_pixels(p, name):
+    return p.desktop.pixels(p.extents(p.button(name)))
+
+
+def cue_after(setup, target):
+    """The focus cue: target's pixels once the keyboard has moved the focus onto it differ from
+    its pixels without the focus."""
+    def run(p):
+        unfocused = button_pixels(p, target)
+        setup(p)
+        focus_is(p, target)
+        wait_until(f"the focus cue on {target}", lambda: button_pixels(p, target) != unfocused,
+                   timeout=5)
+    return run
+
+
+def enter_to_fact(p):
+    keys("Return", "Return", "Return", "Return")
+
+
+def click_fact_then_right(p):
+    p.click(p.button("fact/ggd"))
+    focus_is(p, "fact/ggd")
+    keys("Right")
+
+
+FOCUS = [
+    ("the focus starts in row A", lambda p: focus_is(p, "Edit1")),
+    ("Tab goes round A, B, C, D, stop, fact/ggd, help",
+     tab_order("Tab", ["Edit2", "Edit3", "Edit4", "stop", "fact/ggd", "help", "Edit1"])),
+    ("Shift+Tab goes the other way round",
+     tab_order("shift+Tab", ["help", "fact/ggd", "stop", "Edit4", "Edit3", "Edit2", "Edit1"])),
+    ("the arrow keys go round the three buttons", arrows_round_buttons),
+    ("a click focuses a field without selecting its text", click_focuses_without_selecting),
+    ("fault 5: Enter from row D shows the focus on fact/ggd", cue_after(enter_to_fact,
+                                                                       "fact/ggd")),
+    ("an arrow key after a click shows the focus on help",
+     cue_after(click_fact_then_right, "help")),
+]
+
+
+# ---- the help window ----------------------------------------------------------------------------
+
+def show_help(p):
+    keys("alt+h")
+    wait_until("the help window in front", p.help_shown)
+
+
+def help_away_by(how):
+    def run(p):
+        show_help(p)
+        how(p)
+        wait_until("the main window back", p.main_back)
+        typed(p, "5")
+    return run
+
+
+def escape(p):
+    keys("Escape")
+
+
+def close_button(p):
+    p.request_close(p.help_window())
+
+
+def main_locked_while_help(p):
+    typed(p, "1")
+    show_help(p)
+    keys("2", "3")
+    p.click(p.entries()[1])
+    wait_until("the help window in front", p.help_shown)
+    keys("Escape")
+    wait_until("the main window back", p.main_back)
+    keys("4")
+    rows_are(p, ["14", "", "", ""])
+
+
+def focus_back_to_row_b(how):
+    def run(p):
+        p.click_entry(1)
+        keys("5")
+        row_is(p, 1, "5")
+        show_help(p)
+        how(p)
+        wait_until("the main window back", p.main_back)
+        keys("7", "7")
+        rows_are(p, ["", "577", "", ""])
+    return run
+
+
+def focus_back_to_button(p):
+    focus_stop_button(p)
+    keys("h")
+    wait_until("the help window in front", p.help_shown)
+    keys("Escape")
+    wait_until("the main window back", p.main_back)
+    focus_is(p, "stop")
+
+
+def minimised_help_comes_back(p):
+    show_help(p)
+    help_wid = p.help_window()
+    p.minimise(help_wid)
+    # openbox minimises the dialog (with its main window); some managers refuse to minimise a
+    # dialog at all, which leaves nothing to bring back.
+    try:
+        wait_until("the help window minimised", lambda: p.is_minimised(help_wid), 5)
+    except qd.CaseFailure:
+        check(os.environ.get("QUENDRIL_WM"), "openbox did not minimise the help window")
+    if not p.is_viewable(p.main):
+        # The window manager took the main window down with its dialog: bring it back as a
+        # task bar does.
+        p.activate(p.main)
+        wait_until("the main window back on screen", lambda: p.is_viewable(p.main))
+    p.click(p.entries()[2])
+    wait_until("the help window back in front", p.help_shown)
+    keys("Escape")
+    wait_until("the main window back", p.main_back)
+    typed(p, "9")
+
+
+def close_main_during_help(p):
+    show_help(p)
+    p.request_close(p.main)
+    wait_until("the help window in front", p.help_shown)
+    check(p.proc.poll() is None, "the program ended while the help window was up")
+    check(p.is_viewable(p.main), "the main window is gone")
+    keys("Escape")
+    wait_until("the main window back", p.main_back)
+    p.request_close(p.main)
+    wait_until("the program to end", lambda: p.proc.poll() is not None)
+    check(p.proc.returncode == 0, f"the program ended with {p.proc.returncode}")
+
+
+def help_shown_again(p):
+    show_help(p)
+    keys("Escape")
+    wait_until("the main window back", p.main_back)
+    show_help(p)
+    keys("Escape")
+    wait_until("the main window back", p.main_back)
+
+
+HELP = [
+    ("Alt+H then Escape brings back the main window", help_away_by(escape)),
+    ("the close button brings back the main window", help_away_by(close_button)),
+    ("the main window takes no input while the help window is up", main_locked_while_help),
+    ("fault 2: after Escape the focus is back in row B", focus_back_to_row_b(escape)),
+    ("fault 2: after the close button the focus is back in row B",
+     focus_back_to_row_b(close_button)),
+    ("fault 2: the focus goes back to a button", focus_back_to_button),
+    ("fault 3: a minimised help window comes back at a click on the main window",
+     minimised_help_comes_back),
+    ("fault 4: closing the main window while help is up brings help forward",
+     close_main_during_help),
+    ("the help window shows again after it was closed", help_shown_again),
+]
+
+
+# ---- the error box and pastes -------------------------------------------------------------------
+
+def paste(p, data, row=0):
+    p.desktop.set_clipboard(data)
+    keys("shift+Insert")
+
+
+def field_bytes(p):
+    """Row A's text exactly, copied out through the field's own copy key."""
+    p.desktop.set_clipboard(b"-")
+    keys("End", "shift+Home", "ctrl+Insert", "End")
+    return wait_until("the field's copy", lambda: (
+        lambda c: c if c != b"-" else None)(p.desktop.clipboard()))
+
+
+def error_box_case(pasted, held=None):
+    held = pasted if held is None else held
+
+    def run(p):
+        paste(p, pasted)
+        wait_until("the paste", lambda: p.entry_text(0) != "")
+        check(field_bytes(p) == held, f"the field holds {field_bytes(p)!r}, expected {held!r}")
+        keys("alt+f")
+        wait_until("the error box", p.error_box)
+        expected = b"'" + held + b"' is not a valid integer value."
+        text = p.error_box_text()
+        check(text == expected, f"the error box says {text!r}, expected {expected!r}")
+    return run
+
+
+def error_box_ok_and_again(p):
+    paste(p, b"12a")
+    row_is(p, 0, "12a")
+    keys("alt+f")
+    wait_until("the error box", p.error_box)
+    keys("Return")
+    wait_until("the error box gone", lambda: p.error_box() is None)
+    wait_until("the main window active", lambda: p.is_active(p.main))
+    keys("alt+f")
+    wait_until("the error box again", p.error_box)
+    keys("Return")
+    wait_until("the error box gone", lambda: p.error_box() is None)
+    keys("BackSpace", "Return")
+    row_is(p, 0, "12")
+    typed(p, "18", 1)
+    keys("alt+f")
+    wait_equal("the result", p.result, "6")
+
+
+def long_paste_cut(pasted, held):
+    def run(p):
+        paste(p, pasted)
+        wait_until("the paste", lambda: p.entry_text(0) != "")
+        wait_equal("the field's text", lambda: field_bytes(p), held)
+    return run
+
+
+EMOJI = "\U0001F600".encode()
+
+ERROR_BOX = [
+    ("a pasted letter: the box, OK, and the command works again", error_box_ok_and_again),
+    ("the box quotes a pasted text", error_box_case(b" 12 ")),
+    ("fault 7: the box quotes a pasted NUL and what follows", error_box_case(b"12\x0034")),
+    ("fault 7: an emoji that fits goes in whole and is quoted whole",
+     error_box_case(b"12345678901234567" + EMOJI)),
+    ("fault 7: an emoji past the limit stays out whole",
+     long_paste_cut(b"123456789012345678" + EMOJI, b"123456789012345678")),
+    ("a paste longer than the limit is cut to 18 characters",
+     long_paste_cut(b"1234567890" * 3, b"123456789012345678")),
+]
+
+
+# ---- the entry field's context menu -------------------------------------------------------------
+
+def menu_items(p, row=0):
+    return p.context_menu(p.entries()[row])
+
+
+def menu_shows_working_keys(p):
+    typed(p, "12")
+    items = dict(menu_items(p))
+    keys("Escape")
+    shown = {name.split("\t")[0]: (name.split("\t")[1] if "\t" in name else "")
+             for name in items}
+    expected = {"Cut": "Shift+Del", "Copy": "Ctrl+Ins", "Paste": "Shift+Ins"}
+    for item, key in expected.items():
+        check(shown.get(item) == key, f"menu item {item!r} shows {shown.get(item)!r}")
+    for item in ("&Undo", "Undo", "Redo", "Select All", "Delete"):
+        if item in shown:
+            check(shown[item] == "", f"menu item {item!r} shows {shown[item]!r}")
+
+
+def menu_paste_of_zero_stays(p):
+    p.desktop.set_clipboard(b"0")
+    items = menu_items(p)
+    paste_item = [a for name, a in items if name.startswith("Paste")]
+    check(paste_item, f"no Paste item in {[n for n, _ in items]}")
+    p.click(paste_item[0])
+    row_is(p, 0, "0")
+    # Only a key released in the field takes a lone 0 away; keys elsewhere leave it.
+    p.click_entry(1)
+    keys("5")
+    rows_are(p, ["0", "5", "", ""])
+
+
+MENU = [
+    ("fault 8: the field's menu shows the keys that work there", menu_shows_working_keys),
+    ("a 0 pasted from the menu stays", menu_paste_of_zero_stays),
+]
+
+
+# ---- closing ------------------------------------------------------------------------------------
+
+def close_during_run(p):
+    # Four long rows make a run of a second or more, well past the window manager's round trip.
+    enter_long_prime(p, rows=4)
+    keys("alt+f")
+    p.request_close(p.main)
+    wait_until("the program to end", lambda: p.proc.poll() is not None, timeout=120)
+    check(p.proc.returncode == 0, f"the program ended with {p.proc.returncode}")
+
+
+def close_when_idle(p):
+    p.request_close(p.main)
+    wait_until("the program to end", lambda: p.proc.poll() is not None)
+    check(p.proc.returncode == 0, f"the program ended with {p.proc.returncode}")
+
+
+CLOSING = [
+    ("closing when idle ends the program", close_when_idle),
+    ("closing during a run ends the program once the command is over", close_during_run),
+]
+
+TABLES = {
+    "keys": ENTRY_KEYS,
+    "enter": ENTER_AND_ZERO,
+    "accelerators": ACCELERATORS,
+    "focus": FOCUS,
+    "help": HELP,
+    "errorbox": ERROR_BOX,
+    "menu": MENU,
+    "closing": CLOSING,
+}
+
+
+# ---- without a display --------------------------------------------------------------------------
+
+def no_display(program):
+    """fault 9: without a display the program says so in one line and ends with status 1."""
+    failed = 0
+    for name, display in [("no DISPLAY", None), ("a DISPLAY nobody serves", ":1023")]:
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        if display:
+            env["DISPLAY"] = display
+        result = subprocess.run([program], env=env, capture_output=True, text=True, timeout=60)
+        lines = result.stderr.strip().splitlines()
+        ok = result.returncode == 1 and len(lines) == 1 and "display" in lines[0]
+        print(f"{'PASS' if ok else 'FAIL'}  no display: fault 9: {name}: exits 1 with one line"
+              + ("" if ok else f"; got status {result.returncode} and {result.stderr!r}"),
+              flush=True)
+        failed += not ok
+    return failed
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("program")
+    parser.add_argument("tables", nargs="*", help=f"of {', '.join(TABLES)}, nodisplay")
+    parser.add_argument("--only", help="run only the cases whose name matches")
+    args = parser.parse_args()
+    program = os.path.abspath(args.program)
+    names = args.tables or [*TABLES, "nodisplay"]
+    failed = 0
+    if "nodisplay" in names:
+        failed += no_display(program)
+        names = [n for n in names if n != "nodisplay"]
+    if names:
+        with qd.Desktop() as desktop:
+            for name in names:
+                failed += qd.run_table(name, TABLES[name], lambda: desktop.start(program),
+                                       args.only)
+    print(f"{failed} failed", flush=True)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

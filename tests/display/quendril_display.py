@@ -1,0 +1,564 @@
+"""The program on a real X display, driven from outside: a helper library for the display tests.
+
+A Desktop starts an X server (Xvfb), a session bus with the accessibility bus on it and a window
+manager (openbox). A Program is the real executable started on it with accessibility on. Keys and
+clicks go in only as real X input through the XTest extension (xdotool); what the program shows is
+read back through the accessibility bus (pyatspi), the X clipboard (xclip), window properties and
+screen pixels. Every wait polls for a state with a timeout: nothing here sleeps for a fixed time
+and hopes.
+
+A table of cases is a list of (name, function); run_table runs each on a freshly started program
+and prints one line per case. Controls are found by role and order (the four entry fields, the
+status line) or by accessible name (the buttons); find_named() takes any accessible name.
+"""
+
+import ctypes
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+DEFAULT_TIMEOUT = float(os.environ.get("QUENDRIL_DISPLAY_TIMEOUT", "15"))
+POLL = 0.03
+
+MAIN_TITLE = "Quendril"
+HELP_TITLE = "Quendril : Help / Info"
+
+
+class CaseFailure(AssertionError):
+    pass
+
+
+def wait_until(what, probe, timeout=DEFAULT_TIMEOUT):
+    """Polls probe() until it returns a true value and returns that; fails with `what` and the
+    last value seen once timeout seconds have passed."""
+    deadline = time.monotonic() + timeout
+    last = None
+    while True:
+        try:
+            last = probe()
+        except Exception as error:  # the tree changes under us while windows come and go
+            last = error
+        else:
+            if last:
+                return last
+        if time.monotonic() > deadline:
+            raise CaseFailure(f"timed out waiting for {what}; last seen: {last!r}")
+        time.sleep(POLL)
+
+
+def wait_equal(what, probe, expected, timeout=DEFAULT_TIMEOUT):
+    """Polls probe() until it returns expected; fails showing the last value otherwise."""
+    seen = [None]
+
+    def check():
+        seen[0] = probe()
+        return seen[0] == expected
+
+    try:
+        wait_until(what, check, timeout)
+    except CaseFailure:
+        raise CaseFailure(f"{what}: expected {expected!r}, got {seen[0]!r}") from None
+
+
+def check(condition, message):
+    if not condition:
+        raise CaseFailure(message)
+
+
+def _die_with_parent():
+    """Run in a child before it starts: the child gets SIGTERM should this process end without
+    cleaning up (killed by a timeout, say), so no X server or bus outlives a run."""
+    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+
+
+def _run(args, **kwargs):
+    return subprocess.run(args, check=True, capture_output=True, **kwargs)
+
+
+def _display_numbers():
+    """The display numbers to try, from QUENDRIL_DISPLAYS ("91-99"), or None to let the X server
+    pick a free one itself."""
+    spec = os.environ.get("QUENDRIL_DISPLAYS", "")
+    if not spec:
+        return None
+    low, _, high = spec.partition("-")
+    return range(int(low), int(high or low) + 1)
+
+
+class Desktop:
+    """An X server with a session bus, the accessibility bus and a window manager. Use as a
+    context manager; it stops everything it started when left."""
+
+    def __init__(self, width=1280, height=1024):
+        self.size = (width, height)
+        self.procs = []
+        self.tmp = tempfile.mkdtemp(prefix="quendril-display-")
+        self.display = None
+
+    # ---- start and stop ----------------------------------------------------------------------
+
+    def __enter__(self):
+        try:
+            self._start_x()
+            self._start_bus()
+            self._start_window_manager()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        for proc in reversed(self.procs):
+            if proc.poll() is None:
+                proc.terminate()
+                try:
+                    proc.wait(5)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.wait()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+        return False
+
+    def _spawn(self, args, **kwargs):
+        proc = subprocess.Popen(args, stdin=subprocess.DEVNULL, preexec_fn=_die_with_parent,
+                                **kwargs)
+        self.procs.append(proc)
+        return proc
+
+    def _start_x(self):
+        """Starts Xvfb on a free display. The server writes its display number to a pipe once it
+        is ready, or ends without a word when the number is taken: only then is the next one
+        tried, so two suites starting at once never share a server."""
+        screen = f"{self.size[0]}x{self.size[1]}x24"
+        numbers = _display_numbers()
+        log = open(os.path.join(self.tmp, "xvfb.log"), "w")
+        for n in ([None] if numbers is None else numbers):
+            if n is not None and os.path.exists(f"/tmp/.X{n}-lock"):
+                continue
+            read_fd, write_fd = os.pipe()
+            args = ["Xvfb"] + ([] if n is None else [f":{n}"]) + [
+                "-displayfd", str(write_fd), "-screen", "0", screen, "-nolisten", "tcp"]
+            proc = self._spawn(args, pass_fds=(write_fd,), stdout=log, stderr=log)
+            os.close(write_fd)
+            with os.fdopen(read_fd) as pipe:
+                line = pipe.readline().strip()
+            if line:
+                self.display = ":" + line
+                break
+            proc.wait()
+            self.procs.remove(proc)
+        if self.display is None:
+            raise RuntimeError("no free X display" + (f" in {numbers}" if numbers else ""))
+        os.environ["DISPLAY"] = self.display
+        wait_until("the X server to answer", self._x_answers, 10)
+
+    def _x_answers(self):
+        return subprocess.run(["xdotool", "getmouselocation"], capture_output=True,
+                              env=dict(os.environ, DISPLAY=self.display)).returncode == 0
+
+    def _start_bus(self):
+        bus = self._spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                          stdout=subprocess.PIPE)
+        address = bus.stdout.readline().decode().strip()
+        if not address:
+            raise RuntimeError("the session bus did not start")
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
+        self._spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.environ.pop("NO_AT_BRIDGE", None)
+        # pyatspi connects to the accessibility bus once, when it is imported: the bus must be up
+        # by then, or the connection stays broken.
+        wait_until("the accessibility bus", lambda: subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+             "org.a11y.Bus.GetAddress"], capture_output=True, timeout=30).returncode == 0, 60)
+        global pyatspi
+        import pyatspi  # noqa: E402
+
+        wait_until("the accessibility registry",
+                   lambda: pyatspi.Registry.getDesktop(0).childCount >= 0, 60)
+
+    def _start_window_manager(self):
+        """Starts the window manager: openbox, or the command in QUENDRIL_WM (any manager that
+        follows the desktop window-manager hints: it must answer _NET_ACTIVE_WINDOW and
+        _NET_CLOSE_WINDOW requests)."""
+        command = os.environ.get("QUENDRIL_WM", "openbox --sm-disable").split()
+        self._spawn(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_until("the window manager", lambda: "window id" in subprocess.run(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True,
+            text=True).stdout, 10)
+
+    # ---- the desktop's own state -------------------------------------------------------------
+
+    def set_layout(self, layout):
+        _run(["setxkbmap", layout])
+
+    def set_clipboard(self, data):
+        """Makes the X clipboard hold data (bytes, UTF-8), owned by a helper process."""
+        if isinstance(data, str):
+            data = data.encode()
+        proc = subprocess.Popen(["xclip", "-selection", "clipboard", "-t", "UTF8_STRING", "-i"],
+                                stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        proc.communicate(data)
+        wait_equal("the clipboard", self.clipboard, data)
+
+    def clipboard(self):
+        """The X clipboard's text as bytes (None when nobody holds it)."""
+        result = subprocess.run(["xclip", "-selection", "clipboard", "-t", "UTF8_STRING", "-o"],
+                                capture_output=True, timeout=10)
+        return result.stdout if result.returncode == 0 else None
+
+    def active_window(self):
+        result = subprocess.run(["xdotool", "getactivewindow"], capture_output=True, text=True)
+        return int(result.stdout) if result.returncode == 0 else None
+
+    def screenshot(self, path, rect=None):
+        args = ["/usr/bin/import", "-window", "root"]
+        if rect:
+            x, y, w, h = rect
+            args += ["-crop", f"{w}x{h}+{x}+{y}", "+repage"]
+        _run(args + [path])
+
+    def pixels(self, rect):
+        """The raw RGB bytes of a screen rectangle."""
+        x, y, w, h = rect
+        return _run(["/usr/bin/import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}",
+                     "+repage", "rgb:-"]).stdout
+
+    def start(self, program, args=(), env=None):
+        return Program(self, program, args, env or {})
+
+
+# Keys as xdotool names them.
+def keys(*names, delay=20):
+    """Presses and releases each key (or chord like "alt+h") in turn through XTest."""
+    _run(["xdotool", "key", "--delay", str(delay), *names])
+
+
+def type_text(text, delay=40):
+    _run(["xdotool", "type", "--delay", str(delay), text])
+
+
+def key_down(name):
+    _run(["xdotool", "keydown", name])
+
+
+def key_up(name):
+    _run(["xdotool", "keyup", name])
+
+
+def click_at(x, y, button=1):
+    _run(["xdotool", "mousemove", str(x), str(y), "click", str(button)])
+
+
+class Program:
+    """The program running on a Desktop, read through the accessibility bus."""
+
+    def __init__(self, desktop, program, args, env):
+        self.desktop = desktop
+        self.stderr_path = os.path.join(desktop.tmp, f"program-{time.monotonic_ns()}.err")
+        full_env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+        # In the sanitizer build: libxkbcommon, which reads the X keyboard map, calls strndup on
+        # buffers that are not NUL-terminated within the length it passes, which a strict string
+        # check reports although nothing past that length is read. Only the X platform reaches it,
+        # so the strict check is off for the program here and on everywhere else.
+        if "ASAN_OPTIONS" in full_env:
+            options = [o for o in full_env["ASAN_OPTIONS"].split(":")
+                       if o and not o.startswith("strict_string_checks=")]
+            full_env["ASAN_OPTIONS"] = ":".join(options + ["strict_string_checks=0"])
+        full_env.update(env)
+        with open(self.stderr_path, "w") as err:
+            self.proc = subprocess.Popen([program, *args], env=full_env, stdin=subprocess.DEVNULL,
+                                         stdout=subprocess.DEVNULL, stderr=err,
+                                         preexec_fn=_die_with_parent)
+        desktop.procs.append(self.proc)
+        self.app = wait_until("the program on the accessibility bus", self._find_app,
+                              2 * DEFAULT_TIMEOUT)
+        self.main = wait_until("the main window", lambda: self._window(MAIN_TITLE))
+        # A new window normally gets the keyboard from the window manager; should it not (the
+        # manager judged the start too close to the last user input), it is activated as a user
+        # would, by asking the window manager.
+        try:
+            wait_until("the main window to be active", lambda: self.is_active(self.main), 5)
+        except CaseFailure:
+            self.activate(self.main)
+            wait_until("the main window to be active", lambda: self.is_active(self.main))
+        wait_until("the first entry field to have the focus", lambda: self.focused() == "Edit1")
+
+    # ---- process -----------------------------------------------------------------------------
+
+    def _find_app(self):
+        for app in pyatspi.Registry.getDesktop(0):
+            try:
+                if app is not None and app.get_process_id() == self.proc.pid:
+                    app.set_cache_mask(0)  # read every state live
+                    return app
+            except Exception:
+                continue
+        return None
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+
+    def stderr(self):
+        with open(self.stderr_path) as err:
+            return err.read()
+
+    # ---- windows -----------------------------------------------------------------------------
+
+    def _window(self, title):
+        """The X window id of this program's top-level window with that exact title."""
+        result = subprocess.run(["xdotool", "search", "--all", "--pid", str(self.proc.pid),
+                                 "--name", "^" + re.escape(title) + "$"],
+                                capture_output=True, text=True)
+        ids = [int(w) for w in result.stdout.split()]
+        for wid in ids:
+            if self._mapped(wid):
+                return wid
+        return ids[0] if ids else None
+
+    def help_window(self):
+        return self._window(HELP_TITLE)
+
+    @staticmethod
+    def _mapped(wid):
+        out = subprocess.run(["xwininfo", "-id", str(wid)], capture_output=True, text=True).stdout
+        return "IsViewable" in out
+
+    def is_viewable(self, wid):
+        return wid is not None and self._mapped(wid)
+
+    def is_active(self, wid):
+        return wid is not None and self.desktop.active_window() == wid
+
+    def is_minimised(self, wid):
+        out = subprocess.run(["xprop", "-id", str(wid), "_NET_WM_STATE"], capture_output=True,
+                             text=True).stdout
+        return "_NET_WM_STATE_HIDDEN" in out
+
+    def help_shown(self):
+        """The help window is on screen and has the keyboard."""
+        wid = self.help_window()
+        return self.is_viewable(wid) and self.is_active(wid)
+
+    def main_back(self):
+        """The help window is gone and the main window has the keyboard again."""
+        wid = self.help_window()
+        return not self.is_viewable(wid) and self.is_active(self.main)
+
+    def request_close(self, wid):
+        """Asks the window manager to close wid, as its title bar's close button does."""
+        _run(["wmctrl", "-i", "-c", hex(wid)])
+
+    def activate(self, wid):
+        """Asks the window manager to activate wid (restoring it if minimised), as a task bar
+        does."""
+        _run(["xdotool", "windowactivate", str(wid)])
+
+    def minimise(self, wid):
+        _run(["xdotool", "windowminimize", str(wid)])
+
+    # ---- controls ----------------------------------------------------------------------------
+
+    def window_accessible(self, title=MAIN_TITLE):
+        for w in self.app:
+            if w is not None and w.name == title:
+                return w
+        return None
+
+    def _walk(self, root):
+        stack = [root]
+        while stack:
+            node = stack.pop()
+            if node is None:
+                continue
+            yield node
+            stack.extend(reversed([c for c in node]))
+
+    def entries(self):
+        """The four entry fields, rows A to D."""
+        window = self.window_accessible()
+        found = [a for a in self._walk(window) if a.getRole() == pyatspi.ROLE_TEXT]
+        check(len(found) == 4, f"expected 4 entry fields, found {len(found)}")
+        return found
+
+    def entry_text(self, row):
+        text = self.entries()[row].queryText()
+        return text.getText(0, -1)
+
+    def entry_texts(self):
+        return [e.queryText().getText(0, -1) for e in self.entries()]
+
+    def find_named(self, name, role=None, title=MAIN_TITLE):
+        window = self.window_accessible(title)
+        for a in self._walk(window):
+            if a.name == name and (role is None or a.getRole() == role):
+                return a
+        return None
+
+    def button(self, name):
+        found = self.find_named(name, pyatspi.ROLE_PUSH_BUTTON)
+        check(found is not None, f"no button {name!r}")
+        return found
+
+    def status(self):
+        """The status line: the one label right inside the main window."""
+        window = self.window_accessible()
+        for a in window:
+            if a.getRole() == pyatspi.ROLE_LABEL:
+                return a.name
+        return None
+
+    def result(self):
+        """The result field: the label inside the result frame (the second frame)."""
+        window = self.window_accessible()
+        # The frames are panels named by their captions (plain fillers to a bus without names).
+        frames = [a for a in window if a.getRole() in (pyatspi.ROLE_PANEL, pyatspi.ROLE_FILLER)]
+        labels = [a for a in frames[1] if a.getRole() == pyatspi.ROLE_LABEL]
+        return labels[0].name
+
+    def focused(self):
+        """Which control of the main window has the keyboard focus: "Edit1" to "Edit4", the
+        caption of a button, or None."""
+        window = self.window_accessible()
+        if window is None:
+            return None
+        entries = []
+        for a in self._walk(window):
+            role = a.getRole()
+            if role == pyatspi.ROLE_TEXT:
+                entries.append(a)
+            if a.getState().contains(pyatspi.STATE_FOCUSED):
+                if role == pyatspi.ROLE_TEXT:
+                    return f"Edit{len(entries)}"
+                return a.name
+        return None
+
+    def extents(self, accessible):
+        """Screen rectangle (x, y, width, height) of a control."""
+        box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return (box.x, box.y, box.width, box.height)
+
+    def click(self, accessible, button=1):
+        x, y, w, h = self.extents(accessible)
+        click_at(x + w // 2, y + h // 2, button)
+
+    def click_entry(self, row):
+        self.click(self.entries()[row])
+        wait_equal("focus after the click", self.focused, f"Edit{row + 1}")
+
+    # ---- menus -------------------------------------------------------------------------------
+
+    def context_menu(self, accessible):
+        """Opens the context menu of a control with a right click and answers its items as
+        (name, accessible) pairs. A popup menu is no child of the program on the accessibility
+        bus; it is found through the focus event of its first item, which Down selects."""
+        from gi.repository import GLib
+
+        seen = []
+
+        def on_focus(event):
+            try:
+                if event.source.getRole() == pyatspi.ROLE_MENU_ITEM and event.detail1:
+                    seen.append(event.source)
+            except Exception:
+                pass
+
+        pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+        try:
+            self.click(accessible, button=3)
+
+            def menu_item():
+                GLib.MainContext.default().iteration(False)
+                return seen[0] if seen else None
+
+            def pressed_down():
+                keys("Down")
+                deadline = time.monotonic() + 1.0
+                while time.monotonic() < deadline:
+                    if menu_item():
+                        return True
+                    time.sleep(POLL)
+                return False
+
+            # The menu may take a moment to open: Down is pressed again until an item has focus.
+            wait_until("a focused menu item", pressed_down)
+        finally:
+            pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
+        items = []
+        for item in seen[0].parent:
+            try:
+                if item is not None and item.name:
+                    items.append((item.name, item))
+            except Exception:
+                continue
+        return items
+
+    # ---- the error box -----------------------------------------------------------------------
+
+    def error_box(self):
+        """The error box's accessible, or None while it is not up."""
+        for w in self.app:
+            if w is not None and w.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT):
+                return w
+        return None
+
+    def error_box_text(self):
+        """The error box's message as its own copy key puts it on the clipboard (bytes), so a
+        NUL or any other character comes back exactly."""
+        self.desktop.set_clipboard(b"-")
+        keys("ctrl+c")
+        copied = wait_until("the error box's copy", lambda: (
+            lambda c: c if c and c != b"-" else None)(self.desktop.clipboard()))
+        # The copy is framed by dashed lines, with the caption first and the buttons last.
+        parts = [p for p in re.split(rb"-{5,}\n?", copied) if p.strip()]
+        return parts[1].rstrip(b"\n") if len(parts) >= 2 else copied
+
+
+def run_table(title, table, make_program, only=None):
+    """Runs each (name, function) of table as its own case on a program from make_program(),
+    prints one line per case, and answers the number of failed cases."""
+    failed = 0
+    for name, case in table:
+        if only and not re.search(only, name):
+            continue
+        started = time.monotonic()
+        program = None
+        try:
+            program = make_program()
+            case(program)
+            if program.proc.poll() not in (None, 0):
+                raise CaseFailure(f"the program ended with status {program.proc.returncode}:\n"
+                                  + program.stderr())
+            print(f"PASS  {title}: {name}  ({time.monotonic() - started:.1f} s)", flush=True)
+        except Exception as error:
+            failed += 1
+            print(f"FAIL  {title}: {name}: {error}", flush=True)
+            if not isinstance(error, CaseFailure):
+                traceback.print_exc()
+            if program is not None:
+                err = program.stderr().strip()
+                if err:
+                    print("      program's error output:\n" + err, flush=True)
+        finally:
+            if program is not None:
+                program.stop()
+                sanitizer = [line for line in program.stderr().splitlines()
+                             if "Sanitizer" in line or "runtime error" in line]
+                if sanitizer:
+                    failed += 1
+                    print(f"FAIL  {title}: {name}: sanitizer report:\n" + program.stderr(),
+                          flush=True)
+    return failed

@@ -1,0 +1,91 @@
+// The entry field on its own: its character limit and its context menu.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QTest>
+#include <memory>
+
+#include "entryfield.h"
+
+class EntryFieldTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void limit_data();
+  void limit();
+  void contextMenuShowsWorkingKeys();
+
+ private:
+  std::unique_ptr<QWidget> window_;
+  TEdit* edit_ = nullptr;
+};
+
+void EntryFieldTest::init() {
+  window_ = std::make_unique<QWidget>();
+  edit_ = new TEdit(window_.get());
+  edit_->SetMaxLength(18);
+  window_->show();
+  edit_->setFocus();
+}
+
+void EntryFieldTest::limit_data() {
+  QTest::addColumn<QString>("before");
+  QTest::addColumn<int>("cursor");
+  QTest::addColumn<QString>("pasted");
+  QTest::addColumn<QString>("after");
+  const QString emoji = QStringLiteral("\U0001F600");
+  QTest::newRow("fits") << "" << 0 << "123" << "123";
+  QTest::newRow("cut to 18") << "" << 0 << "12345678901234567890" << "123456789012345678";
+  QTest::newRow("fault 7: an emoji as the 18th character goes in whole")
+      << "" << 0 << QStringLiteral("12345678901234567") + emoji
+      << QStringLiteral("12345678901234567") + emoji;
+  QTest::newRow("fault 7: an emoji past the 18th character stays out whole")
+      << "" << 0 << QStringLiteral("123456789012345678") + emoji << "123456789012345678";
+  QTest::newRow("fault 7: emojis count one each")
+      << "" << 0 << emoji.repeated(20) << emoji.repeated(18);
+  QTest::newRow("into the middle: what does not fit is cut from the paste")
+      << "1234567890123456" << 8 << "abcd" << "12345678ab90123456";
+  QTest::newRow("a full field takes nothing") << "123456789012345678" << 3 << "9"
+                                              << "123456789012345678";
+  QTest::newRow("fault 7: a zero byte is a character")
+      << "" << 0 << QStringLiteral("12") + QChar(0) + QStringLiteral("34")
+      << QStringLiteral("12") + QChar(0) + QStringLiteral("34");
+}
+
+void EntryFieldTest::limit() {
+  QFETCH(QString, before);
+  QFETCH(int, cursor);
+  QFETCH(QString, pasted);
+  QFETCH(QString, after);
+  edit_->setText(before);
+  edit_->setCursorPosition(cursor);
+  edit_->insert(pasted);
+  QCOMPARE(edit_->text(), after);
+  QCOMPARE(edit_->MaxLength(), 18);
+}
+
+void EntryFieldTest::contextMenuShowsWorkingKeys() {
+  QGuiApplication::clipboard()->setText(QStringLiteral("1"));
+  edit_->setText(QStringLiteral("12"));
+  edit_->selectAll();
+  std::unique_ptr<QMenu> menu(edit_->CreateContextMenu());
+  QStringList seen;
+  for (QAction* action : menu->actions())
+    if (!action->isSeparator()) seen << action->text().remove(QLatin1Char('&'));
+  // fault 8: Ctrl+Z, Ctrl+X, Ctrl+C, Ctrl+V and Ctrl+A do nothing in these fields.
+  for (const QString& item : seen) {
+    const QString key = item.section(QLatin1Char('\t'), 1);
+    QVERIFY2(!key.startsWith(QLatin1String("Ctrl+")) || key == QLatin1String("Ctrl+Ins"),
+             qPrintable(item));
+  }
+  QVERIFY2(seen.contains(QStringLiteral("Cut\tShift+Del")), qPrintable(seen.join(" | ")));
+  QVERIFY2(seen.contains(QStringLiteral("Copy\tCtrl+Ins")), qPrintable(seen.join(" | ")));
+  QVERIFY2(seen.contains(QStringLiteral("Paste\tShift+Ins")), qPrintable(seen.join(" | ")));
+  QVERIFY2(seen.contains(QStringLiteral("Undo")), qPrintable(seen.join(" | ")));
+  QVERIFY2(seen.contains(QStringLiteral("Select All")), qPrintable(seen.join(" | ")));
+}
+
+QTEST_MAIN(EntryFieldTest)
+#include "entryfield_test.moc"
