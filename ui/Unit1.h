@@ -17,8 +17,8 @@ class TForm1 : public QWidget {
   Q_OBJECT
 
  public:
-  // The outer size the window is laid out for, and its client area inside the frame it was laid
-  // out with: 8 pixels of border at the sides and at the bottom, 31 at the top with the title.
+  // The window's outer size, frame and title bar included, and its client area inside a frame of
+  // 8 pixels at the sides and at the bottom and 31 at the top with the title.
   static constexpr int kOuterWidth = 537;
   static constexpr int kOuterHeight = 549;
   static constexpr int kClientWidth = 521;
@@ -32,7 +32,7 @@ class TForm1 : public QWidget {
   // The window the engine reports to.
   TWindowHost& Host() { return *host_; }
 
-  // Controls, in the order they are declared in the window's description.
+  // Controls: the frames, then the fields, labels, strips, buttons and the logo.
   TGroupBox* GroupBox1;
   TGroupBox* GroupBox2;
   TEdit* Edit1;

@@ -11,7 +11,7 @@
 #include "fonts.h"
 
 void SetUpApplication() {
-  // One style everywhere, whatever desktop theme the machine has, so the window looks as laid out.
+  // One style everywhere, so the controls look the same whatever desktop theme the machine has.
   QApplication::setStyle(QStringLiteral("Fusion"));
   QApplication::setWindowIcon(ProgramIcon());
   LoadFonts();

@@ -10,7 +10,7 @@ class Thelpform : public QWidget {
   Q_OBJECT
 
  public:
-  // The outer size the window is laid out for, frame and title bar included.
+  // The window's outer size, frame and title bar included.
   static constexpr int kOuterWidth = 505;
   static constexpr int kOuterHeight = 548;
 

@@ -1,4 +1,4 @@
-// The window colours by the names the controls are described with, as exact RGB values.
+// The window colours by their usual names (clBtnFace, clNavy, ...), as exact RGB values.
 #pragma once
 
 #include <QColor>
