@@ -32,7 +32,7 @@ class TForm1 : public QWidget {
   // The window the engine reports to.
   TWindowHost& Host() { return *host_; }
 
-  // Controls: the frames, then the fields, labels, strips, buttons and the logo.
+  // The controls, each named for its kind and a serial number.
   TGroupBox* GroupBox1;
   TGroupBox* GroupBox2;
   TEdit* Edit1;
