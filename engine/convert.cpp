@@ -59,7 +59,9 @@ bool Parse(std::string_view s, std::int64_t& value) {
 }  // namespace
 
 TConversionError::TConversionError(std::string_view text)
-    : std::runtime_error("'" + std::string(text) + "' is not a valid integer value"), text_(text) {}
+    : std::runtime_error("'" + std::string(text) + "' is not a valid integer value"),
+      text_(text),
+      message_("'" + text_ + "' is not a valid integer value") {}
 
 bool TryStrToInt64(std::string_view text, std::int64_t& value) { return Parse(text, value); }
 

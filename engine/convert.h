@@ -6,14 +6,17 @@
 #include <string>
 #include <string_view>
 
-// Raised for a text that is not a number; what() is "'<text>' is not a valid integer value".
+// Raised for a text that is not a number, with the message "'<text>' is not a valid integer value".
+// Message() holds the whole text; what(), a C string, ends at a zero byte in it.
 class TConversionError : public std::runtime_error {
  public:
   explicit TConversionError(std::string_view text);
   const std::string& Text() const { return text_; }
+  const std::string& Message() const { return message_; }
 
  private:
   std::string text_;
+  std::string message_;
 };
 
 // Converts text to a signed 64-bit value. Accepted, in this order: leading spaces (only the space

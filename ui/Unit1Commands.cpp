@@ -15,17 +15,6 @@
 #include "rows.h"
 #include "settings.h"
 
-namespace {
-
-// The conversion error's message, with the row's whole text quoted: what() is a C string and
-// would end at a pasted zero byte.
-QString ConversionErrorMessage(const TConversionError& error) {
-  return QLatin1Char('\'') + FromUtf8(error.Text()) +
-         QLatin1String("' is not a valid integer value");
-}
-
-}  // namespace
-
 void TForm1::BitBtn3Click() {
   if (Busy == 1) return;
   Busy = 1;
@@ -40,7 +29,7 @@ void TForm1::BitBtn3Click() {
     // error may leave a Qt handler, so the box the event loop would show comes up here, with
     // the command already over.
     Busy = 0;
-    ShowErrorBox(ConversionErrorMessage(error));
+    ShowErrorBox(FromUtf8(error.Message()));
   }
   Busy = 0;
   if (closeRequested_) {

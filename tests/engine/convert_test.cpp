@@ -51,6 +51,7 @@ TEST_P(ConvertRejects, WithTheWholeTextInTheMessage) {
     const std::string message = "'" + text + "' is not a valid integer value";
     EXPECT_EQ(std::string(e.what()), std::string(message.c_str()));
     EXPECT_EQ(e.Text(), text);
+    EXPECT_EQ(e.Message(), message);  // whole, a zero byte included
   }
   std::int64_t v = 0;
   EXPECT_FALSE(TryStrToInt64(text, v));
