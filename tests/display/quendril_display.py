@@ -84,10 +84,10 @@ def _run(args, **kwargs):
 def _display_numbers():
     """The display numbers to try, from QUENDRIL_DISPLAYS ("91-99"), or None to let the X server
     pick a free one itself."""
-    spec = os.environ.get("QUENDRIL_DISPLAYS", "")
-    if not spec:
+    wanted = os.environ.get("QUENDRIL_DISPLAYS", "")
+    if not wanted:
         return None
-    low, _, high = spec.partition("-")
+    low, _, high = wanted.partition("-")
     return range(int(low), int(high or low) + 1)
 
 
