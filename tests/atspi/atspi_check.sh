@@ -18,4 +18,15 @@ if [ "${2:-}" = "--session" ]; then
   exit
 fi
 
-exec xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- "$0" "$program" --session
+# The X server picks a free display itself and reports its number once it takes connections, so
+# tests starting their own servers at the same time never share one (xvfb-run -a could).
+fifo=$(mktemp -u)
+mkfifo "$fifo"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3> "$fifo" &
+xvfb=$!
+trap 'kill "$xvfb" 2> /dev/null || true; rm -f "$fifo"' EXIT
+if ! read -r -t 30 number < "$fifo"; then
+  echo "FAIL the X server did not start" >&2
+  exit 1
+fi
+DISPLAY=":$number" dbus-run-session -- "$0" "$program" --session

@@ -435,8 +435,14 @@ def minimised_help_comes_back(p):
         # task bar does.
         p.activate(p.main)
         wait_until("the main window back on screen", lambda: p.is_viewable(p.main))
+    # A click that lands while the window manager is still restoring the windows may reach
+    # neither; as a user would, click once more before calling the program locked.
     p.click(p.entries()[2])
-    wait_until("the help window back in front", p.help_shown)
+    try:
+        wait_until("the help window back in front", p.help_shown, 4)
+    except qd.CaseFailure:
+        p.click(p.entries()[2])
+        wait_until("the help window back in front", p.help_shown)
     keys("Escape")
     wait_until("the main window back", p.main_back)
     typed(p, "9")
