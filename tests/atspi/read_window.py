@@ -157,11 +157,21 @@ def steps():
 
 
 def main():
-    proc = subprocess.Popen([PROGRAM])
+    procs = [subprocess.Popen([PROGRAM])]
     pyatspi.Registry.registerEventListener(on_name_change, "object:property-change:accessible-name")
     runner = [None]
 
     def tick():
+        if runner[0] is None and procs[-1].poll() is not None:
+            # The program ended before it was read. Once, a fresh start is allowed: the check runs
+            # beside other tests that start X servers of their own.
+            if len(procs) > 1:
+                failures.append("the program ended with status %d" % procs[-1].returncode)
+                print("FAIL " + failures[-1])
+                pyatspi.Registry.stop()
+                return False
+            procs.append(subprocess.Popen([PROGRAM]))
+            return True
         if runner[0] is None:
             # The program joins the bus before its window is built: wait for the entry fields.
             app = find_app()
@@ -194,8 +204,8 @@ def main():
     GLib.timeout_add(700, tick)
     GLib.timeout_add_seconds(60, give_up)
     pyatspi.Registry.start()
-    proc.terminate()
-    proc.wait(timeout=10)
+    procs[-1].terminate()
+    procs[-1].wait(timeout=10)
     if failures:
         print("%d check(s) failed" % len(failures))
         sys.exit(1)
