@@ -1,10 +1,12 @@
 // Measures what the window's event pump costs a long factor command, and how soon a stop lands.
 //
 // 1. Pump share: four 18-digit primes factored by the engine alone (rows bound to stand-ins whose
-//    pump does nothing), then by the whole factor command in the real main window on the offscreen
-//    display, with the window's own pump. Best of --reps runs of each, taken in turns so a slow
-//    spell of a shared machine hits both alike; wall time and the thread's CPU time. The share is
-//    (window - engine) / window.
+//    pump does nothing), by the whole factor command in the real main window on the offscreen
+//    display with the pump taken out, and by the same command with the window's own pump. Best of
+//    --reps runs of each, taken in turns so a slow spell of a shared machine hits all alike; wall
+//    time and the thread's CPU time. The share is (window - the run without the pump) / window,
+//    against either run without it; a further run times every pump call from the inside, which
+//    the machine's noise moves far less than a difference of two runs.
 // 2. Stop latency: during a run of the first prime in the real window, a stop arrives at a time
 //    spread over the run, either from a timer that clicks the stop button or as a mouse click on
 //    it posted into the event queue from another thread, as the window system would post one.
@@ -76,6 +78,23 @@ class TStopWatchHost : public TEngineHost {
  private:
   TWindowHost& window_;
   const QElapsedTimer& clock_;
+};
+
+// The window's own host with its pump taken out: the command writes to the window as ever, and
+// the pump points only count.
+class TNoPumpHost : public TEngineHost {
+ public:
+  explicit TNoPumpHost(TWindowHost& window) : window_(window) {}
+
+  std::uint64_t pumpCalls = 0;
+
+  void SetStatus(std::string_view text) override { window_.SetStatus(text); }
+  void ProcessMessages() override { ++pumpCalls; }
+  void SetGcdCaption(std::string_view text) override { window_.SetGcdCaption(text); }
+  void SetGcdResult(std::string_view text) override { window_.SetGcdResult(text); }
+
+ private:
+  TWindowHost& window_;
 };
 
 struct TTimes {
@@ -228,16 +247,21 @@ TStopTrial StopTrial(TForm1& form, TStopWatchHost& host, const QElapsedTimer& cl
 
 struct TPumpShare {
   TTimes engine;                  // the engine alone on the fakes
+  TTimes windowNoPump;            // the factor command in the window, its pump taken out
   TTimes window;                  // the factor command in the window
   double inPumpShare = 1e300;     // the pump's own time over the run, from the clocked host
   std::uint64_t enginePumps = 0;
   std::uint64_t windowPumps = 0;
+  std::uint64_t windowPumpsLooked = 0;
   std::uint64_t windowPumpsHandled = 0;
+  bool canLook = false;
   bool correct = true;            // every run left each prime as its row's table
 };
 
 // Times the four primes reps times each way: the engine alone on fakes whose pump only counts,
-// the factor command in the window, and the window once more with a clock around every pump call.
+// the factor command in the window with its pump taken out, the factor command in the window, and
+// the window once more with a clock around every pump call. Before each command the numbers are
+// entered and the window has painted them, as when a user clicks "fact/ggd".
 TPumpShare MeasurePumpShare(TForm1& form, TStopWatchHost& stopWatch, const QElapsedTimer& clock,
                             int reps) {
   TPumpShare m;
@@ -255,14 +279,27 @@ TPumpShare MeasurePumpShare(TForm1& form, TStopWatchHost& stopWatch, const QElap
     m.enginePumps = static_cast<std::uint64_t>(fakes.host.pumps - pumpsBefore);
     m.correct = m.correct && RowsHoldThePrimes();
   };
+  TNoPumpHost noPump(form.Host());
+  const auto runWindowNoPump = [&] {
+    BindRows(noPump, {edits[0], edits[1], edits[2], edits[3]},
+             {form.PaintBox1, form.PaintBox2, form.PaintBox3, form.PaintBox4});
+    for (int r = 0; r < kRowCount; ++r) edits[r]->setText(QString::number(kPrimes[r]));
+    QCoreApplication::processEvents();
+    TimeInto(m.windowNoPump, [&form] { form.BitBtn3Click(); });
+    m.correct = m.correct && RowsHoldThePrimes() && form.msgText->text() == QLatin1String("OK");
+  };
   const auto runWindow = [&] {
     form.FormCreate();  // the rows back on the window, its pump as it is
     for (int r = 0; r < kRowCount; ++r) edits[r]->setText(QString::number(kPrimes[r]));
+    QCoreApplication::processEvents();
     const std::uint64_t callsBefore = form.Host().PumpCalls();
+    const std::uint64_t lookedBefore = form.Host().PumpsLooked();
     const std::uint64_t handledBefore = form.Host().PumpsHandled();
     TimeInto(m.window, [&form] { form.BitBtn3Click(); });
     m.windowPumps = form.Host().PumpCalls() - callsBefore;
+    m.windowPumpsLooked = form.Host().PumpsLooked() - lookedBefore;
     m.windowPumpsHandled = form.Host().PumpsHandled() - handledBefore;
+    m.canLook = form.Host().CanLook();
     m.correct = m.correct && RowsHoldThePrimes() && form.msgText->text() == QLatin1String("OK");
   };
   // Less what the clock reads themselves add: the pump's own time, whatever pace the engine
@@ -270,6 +307,7 @@ TPumpShare MeasurePumpShare(TForm1& form, TStopWatchHost& stopWatch, const QElap
   const auto runTimedWindow = [&] {
     BindRows(stopWatch, {edits[0], edits[1], edits[2], edits[3]},
              {form.PaintBox1, form.PaintBox2, form.PaintBox3, form.PaintBox4});
+    QCoreApplication::processEvents();
     stopWatch.inPumpNs = 0;
     stopWatch.pumpCalls = 0;
     const std::int64_t runStart = clock.nsecsElapsed();
@@ -289,35 +327,48 @@ TPumpShare MeasurePumpShare(TForm1& form, TStopWatchHost& stopWatch, const QElap
       runWindow();
       runEngine();
     }
+    runWindowNoPump();
     runTimedWindow();
   }
   return m;
 }
 
 void PrintPumpShare(const TPumpShare& m, int reps) {
-  const double shareWall = (m.window.wallMs - m.engine.wallMs) / m.window.wallMs;
-  const double shareCpu = (m.window.cpuMs - m.engine.cpuMs) / m.window.cpuMs;
+  const auto share = [&m](double TTimes::*time, const TTimes& without) {
+    return (m.window.*time - without.*time) / m.window.*time * 100;
+  };
   std::printf(
       "Factor command in the main window (offscreen) against the engine alone; kernel %s, "
-      "pump interval %.0f ms, best of %d runs\n",
+      "looks for events every %.0f ms, %s, best of %d runs\n",
       std::string(KernelName(SelectedKernel())).c_str(),
-      static_cast<double>(TWindowHost::kPumpIntervalNs) * 1e-6, reps);
+      static_cast<double>(TWindowHost::kPumpIntervalNs) * 1e-6,
+      m.canLook ? "passes through the event loop when a look finds something"
+                : "the event loop cannot be looked into, so every look is a pass",
+      reps);
   if (const double load = LoadAverage(); load >= 0) {
     std::printf("Machine load over the last minute %.1f on %u cores\n", load,
                 std::thread::hardware_concurrency());
   }
   std::printf("\n");
   std::printf(
-      "| four 18-digit primes | wall ms | CPU ms | pump calls | pumps that handled events |\n");
-  std::printf("|---|---:|---:|---:|---:|\n");
-  std::printf("| engine alone, pump does nothing | %.1f | %.1f | %llu | - |\n", m.engine.wallMs,
+      "| four 18-digit primes | wall ms | CPU ms | pump calls | looks for events | passes through "
+      "the event loop |\n");
+  std::printf("|---|---:|---:|---:|---:|---:|\n");
+  std::printf("| engine alone, pump does nothing | %.1f | %.1f | %llu | - | - |\n", m.engine.wallMs,
               m.engine.cpuMs, static_cast<unsigned long long>(m.enginePumps));
-  std::printf("| factor command in the window | %.1f | %.1f | %llu | %llu |\n", m.window.wallMs,
-              m.window.cpuMs, static_cast<unsigned long long>(m.windowPumps),
+  std::printf("| factor command in the window, pump taken out | %.1f | %.1f | %llu | - | - |\n",
+              m.windowNoPump.wallMs, m.windowNoPump.cpuMs,
+              static_cast<unsigned long long>(m.windowPumps));
+  std::printf("| factor command in the window | %.1f | %.1f | %llu | %llu | %llu |\n",
+              m.window.wallMs, m.window.cpuMs, static_cast<unsigned long long>(m.windowPumps),
+              static_cast<unsigned long long>(m.windowPumpsLooked),
               static_cast<unsigned long long>(m.windowPumpsHandled));
-  std::printf("| pump's share, (window - engine) / window | %.2f%% | %.2f%% | | |\n",
-              shareWall * 100, shareCpu * 100);
-  std::printf("| pump's share, timed inside the pump | %.2f%% | | | |\n\n", m.inPumpShare * 100);
+  std::printf("| pump's share, (window - engine alone) / window | %.2f%% | %.2f%% | | | |\n",
+              share(&TTimes::wallMs, m.engine), share(&TTimes::cpuMs, m.engine));
+  std::printf("| pump's share, (window - pump taken out) / window | %.2f%% | %.2f%% | | | |\n",
+              share(&TTimes::wallMs, m.windowNoPump), share(&TTimes::cpuMs, m.windowNoPump));
+  std::printf("| pump's share, timed inside the pump | %.2f%% | | | | |\n\n",
+              m.inPumpShare * 100);
   std::printf("Target: pump's share <= %.0f%%.\n\n", kPumpShareTarget * 100);
   if (!m.correct) std::printf("WRONG RESULT: a prime's table is not the prime itself\n\n");
   if (m.enginePumps != m.windowPumps)

@@ -23,14 +23,18 @@ void TWindowHost::ProcessMessages() {
   constexpr std::int64_t kReadEveryNs = kPumpIntervalNs / kChecksPerInterval;
   std::int64_t now = clock_.nsecsElapsed();
   const std::int64_t perCallNs = std::max<std::int64_t>(1, (now - lastReadNs_) / callsBetweenReads_);
-  // Handle now when the next read, a gap later, would come after the interval is out.
-  if (handledNs_ < 0 || now - handledNs_ + kReadEveryNs >= kPumpIntervalNs) {
-    ++pumpsHandled_;
-    // Handlers run in here may take long themselves (an error box, a nested command that returns
-    // at once); the interval counts from when this pump is done.
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    now = clock_.nsecsElapsed();
-    handledNs_ = now;
+  // Look now when the next read, a gap later, would come after the interval is out.
+  if (lookedNs_ < 0 || now - lookedNs_ + kReadEveryNs >= kPumpIntervalNs) {
+    ++pumpsLooked_;
+    if (passedNs_ < 0 || now - passedNs_ >= kPassIntervalNs || pending_.Pending()) {
+      ++pumpsHandled_;
+      // Handlers run in here may take long themselves (an error box, a nested command that
+      // returns at once); the interval counts from when this pump is done.
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      now = clock_.nsecsElapsed();
+      passedNs_ = now;
+    }
+    lookedNs_ = now;
   }
   lastReadNs_ = now;
   callsBetweenReads_ = std::clamp<std::int64_t>(kReadEveryNs / perCallNs, 1, kMaxCallsBetweenReads);

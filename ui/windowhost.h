@@ -7,20 +7,24 @@
 #include <cstdint>
 
 #include "host.h"
+#include "pendingevents.h"
 
 // The engine calls ProcessMessages at every pump point, which with the fast kernels comes every
-// few microseconds, while handling pending events costs microseconds even when there are none and
-// reading the clock costs a tenth of one on a virtual machine. So the pump handles events about
-// every kPumpIntervalNs and returns at once otherwise, and it reads the clock only kChecksPerInterval
-// times an interval: from the pace of the calls between its last two reads it works out how many
-// calls to let pass before the next. It handles events at the last read before the interval is
-// out, so at a steady pace a click, key or timer waits at most kPumpIntervalNs (plus one pump point);
-// should the pace drop suddenly, at most kMaxCallsBetweenReads calls pass unread.
+// few microseconds, while a pass through the event loop costs microseconds even when nothing waits
+// and reading the clock costs a tenth of one on a virtual machine. So the pump looks for events
+// about every kPumpIntervalNs and returns at once otherwise, and it reads the clock only
+// kChecksPerInterval times an interval: from the pace of the calls between its last two reads it
+// works out how many calls to let pass before the next. It looks at the last read before the
+// interval is out, so at a steady pace a click, key or timer waits at most kPumpIntervalNs (plus one
+// pump point); should the pace drop suddenly, at most kMaxCallsBetweenReads calls pass unread.
+// Looking is cheaper still than a pass (see TPendingEvents): the pump passes through the loop only
+// when the look finds something, and at least every kPassIntervalNs for what a look cannot see.
 class TWindowHost : public TEngineHost {
  public:
   static constexpr std::int64_t kPumpIntervalNs = 1'000'000;
   static constexpr std::int64_t kChecksPerInterval = 8;
   static constexpr std::int64_t kMaxCallsBetweenReads = 256;
+  static constexpr std::int64_t kPassIntervalNs = 20'000'000;
 
   TWindowHost(QLabel& status, TGroupBox& resultFrame, QLabel& result);
 
@@ -29,19 +33,26 @@ class TWindowHost : public TEngineHost {
   void SetGcdCaption(std::string_view text) override;
   void SetGcdResult(std::string_view text) override;
 
-  // Calls of ProcessMessages, and those of them that handled events, since start-up.
+  // Calls of ProcessMessages, those of them that looked for events, and those that passed through
+  // the event loop, since start-up.
   std::uint64_t PumpCalls() const { return pumpCalls_; }
+  std::uint64_t PumpsLooked() const { return pumpsLooked_; }
   std::uint64_t PumpsHandled() const { return pumpsHandled_; }
+  // Whether the pump can look for events without a pass (not on every event loop).
+  bool CanLook() const { return pending_.CanLook(); }
 
  private:
   QLabel& status_;
   TGroupBox& resultFrame_;
   QLabel& result_;
+  TPendingEvents pending_;
   QElapsedTimer clock_;
-  std::int64_t handledNs_ = -1;     // when the last handling of events ended; -1 before the first
+  std::int64_t lookedNs_ = -1;      // when the last look for events ended; -1 before the first
+  std::int64_t passedNs_ = -1;      // when the last pass through the event loop ended
   std::int64_t lastReadNs_ = 0;     // when the clock was last read
   std::int64_t callsUntilRead_ = 1;
   std::int64_t callsBetweenReads_ = 1;  // the calls the last planned gap between reads spans
   std::uint64_t pumpCalls_ = 0;
+  std::uint64_t pumpsLooked_ = 0;
   std::uint64_t pumpsHandled_ = 0;
 };

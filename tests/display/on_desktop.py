@@ -1,0 +1,24 @@
+#!/usr/bin/env python3
+"""Runs one command on a desktop of its own (Xvfb, a session bus, the accessibility bus and the
+window manager, as the real-display suite sets it up) and ends with the command's exit status.
+
+    on_desktop.py COMMAND [ARGS...]
+"""
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import quendril_display as qd  # noqa: E402
+
+
+def main():
+    if len(sys.argv) < 2:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    with qd.Desktop():
+        return subprocess.run(sys.argv[1:], env=dict(os.environ, QT_QPA_PLATFORM="xcb")).returncode
+
+
+if __name__ == "__main__":
+    sys.exit(main())
