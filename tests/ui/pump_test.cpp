@@ -103,9 +103,9 @@ bool MovePointerThroughXTest() {
   const QPoint a = Form1->mapToGlobal(QPoint(60, 60));
   const QPoint b = Form1->mapToGlobal(QPoint(90, 90));
   const QPoint to = QCursor::pos() == a ? b : a;
-  return QProcess::execute(QStringLiteral("xdotool"),
-                           {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(to.x()),
-                            QString::number(to.y())}) == 0;
+  const QStringList args = {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                            QString::number(to.x()), QString::number(to.y())};
+  return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
 }
 
 enum class TArrival {
