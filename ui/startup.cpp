@@ -27,11 +27,28 @@ QList<TStartupMessage>& HeldMessages() {
 
 QtMessageHandler previousHandler = nullptr;
 
+// What the display's platform plugin said last about why it could not start ("could not connect
+// to display :7"), or nothing; the plugin loader's own messages only repeat that it failed.
+QString PlatformReason() {
+  const QList<TStartupMessage>& held = HeldMessages();
+  for (auto m = held.crbegin(); m != held.crend(); ++m) {
+    const QByteArray category(m->category != nullptr ? m->category : "");
+    if (category.startsWith("qt.qpa.") && category != "qt.qpa.plugin" && !m->text.isEmpty())
+      return m->text.simplified();
+  }
+  return {};
+}
+
 void WatchStartup(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (type == QtFatalMsg) {
     // Qt's only fatal message while the application object is made: no platform could start.
-    std::fputs("Quendril: cannot open a graphical display; the program needs one to run "
-               "(is DISPLAY set?)\n", stderr);
+    const QString reason = PlatformReason();
+    const QByteArray because =
+        reason.isEmpty() ? QByteArray() : " (" + reason.toLocal8Bit() + ")";
+    std::fprintf(stderr,
+                 "Quendril: cannot open a graphical display%s; the program needs one to run "
+                 "(is DISPLAY set?)\n",
+                 because.constData());
     std::fflush(stderr);
     std::_Exit(1);
   }

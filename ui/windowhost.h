@@ -17,7 +17,7 @@
 // works out how many calls to let pass before the next. It looks at the last read before the
 // interval is out, so at a steady pace a click, key or timer waits at most kPumpIntervalNs (plus
 // one pump point); should the pace drop suddenly, at most kMaxCallsBetweenReads calls pass unread.
-// Looking is cheaper still than a pass (see TPendingEvents): the pump passes through the loop only
+// A look costs far less than a pass (see TPendingEvents): the pump passes through the loop only
 // when the look finds something, and at least every kPassIntervalNs for what a look cannot see.
 class TWindowHost : public TEngineHost {
  public:

@@ -634,7 +634,8 @@ TABLES = {
 # ---- without a display --------------------------------------------------------------------------
 
 def no_display(program):
-    """fault 9: without a display the program says so in one line and ends with status 1."""
+    """fault 9: without a display the program says so in one line and ends with status 1; where
+    Qt's display plugin gave a reason, the line carries it (the display it could not reach)."""
     failed = 0
     for name, display in [("no DISPLAY", None), ("a DISPLAY nobody serves", ":1023")]:
         env = {k: v for k, v in os.environ.items()
@@ -643,7 +644,8 @@ def no_display(program):
             env["DISPLAY"] = display
         result = subprocess.run([program], env=env, capture_output=True, text=True, timeout=60)
         lines = result.stderr.strip().splitlines()
-        ok = result.returncode == 1 and len(lines) == 1 and "display" in lines[0]
+        ok = (result.returncode == 1 and len(lines) == 1 and "display" in lines[0]
+              and (display is None or f"could not connect to display {display}" in lines[0]))
         print(f"{'PASS' if ok else 'FAIL'}  no display: fault 9: {name}: exits 1 with one line"
               + ("" if ok else f"; got status {result.returncode} and {result.stderr!r}"),
               flush=True)
