@@ -17,7 +17,7 @@ def main():
         print(__doc__.strip(), file=sys.stderr)
         return 2
     with qd.Desktop():
-        return subprocess.run(sys.argv[1:], env=dict(os.environ, QT_QPA_PLATFORM="xcb")).returncode
+        return subprocess.run(sys.argv[1:], env=qd.x_program_env()).returncode
 
 
 if __name__ == "__main__":

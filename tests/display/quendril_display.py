@@ -257,21 +257,28 @@ def click_at(x, y, button=1):
     _run(["xdotool", "mousemove", str(x), str(y), "click", str(button)])
 
 
+def x_program_env(**extra):
+    """The environment for a Qt program on the desktop's X display: this one, with Qt's X
+    platform chosen, and extra on top."""
+    env = dict(os.environ, QT_QPA_PLATFORM="xcb", **extra)
+    # In the sanitizer build: libxkbcommon, which reads the X keyboard map, calls strndup on
+    # buffers that are not NUL-terminated within the length it passes, which a strict string
+    # check reports although nothing past that length is read. Only the X platform reaches it,
+    # so the strict check is off for programs here and on everywhere else.
+    if "ASAN_OPTIONS" in env:
+        options = [o for o in env["ASAN_OPTIONS"].split(":")
+                   if o and not o.startswith("strict_string_checks=")]
+        env["ASAN_OPTIONS"] = ":".join(options + ["strict_string_checks=0"])
+    return env
+
+
 class Program:
     """The program running on a Desktop, read through the accessibility bus."""
 
     def __init__(self, desktop, program, args, env):
         self.desktop = desktop
         self.stderr_path = os.path.join(desktop.tmp, f"program-{time.monotonic_ns()}.err")
-        full_env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
-        # In the sanitizer build: libxkbcommon, which reads the X keyboard map, calls strndup on
-        # buffers that are not NUL-terminated within the length it passes, which a strict string
-        # check reports although nothing past that length is read. Only the X platform reaches it,
-        # so the strict check is off for the program here and on everywhere else.
-        if "ASAN_OPTIONS" in full_env:
-            options = [o for o in full_env["ASAN_OPTIONS"].split(":")
-                       if o and not o.startswith("strict_string_checks=")]
-            full_env["ASAN_OPTIONS"] = ":".join(options + ["strict_string_checks=0"])
+        full_env = x_program_env(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         full_env.update(env)
         with open(self.stderr_path, "w") as err:
             self.proc = subprocess.Popen([program, *args], env=full_env, stdin=subprocess.DEVNULL,

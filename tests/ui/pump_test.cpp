@@ -266,22 +266,21 @@ void PumpTest::runHandlesArrivalsAtTheNextLook() {
 
 void PumpTest::mostLooksFindNothing() {
   TWindowHost& window = Form1->Host();
-  // Two rows of about 35 ms each.
+  // One row of 35 ms or more: some 35 looks, however fast the build and the machine.
   Form1->Edit1->setText(QString::fromLatin1(kLongPrime));
-  Form1->Edit2->setText(QString::fromLatin1(kLongPrime));
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   const std::uint64_t looksBefore = window.PumpsLooked();
   const std::uint64_t passesBefore = window.PumpsHandled();
-  // A stop queued after fifty looks, however long the machine takes for them, ends the run.
-  TArrivingHost host(window, looksBefore + 50, [] {
+  // A stop queued after 25 looks, however long the machine takes for them, ends the run.
+  TArrivingHost host(window, looksBefore + 25, [] {
     QMetaObject::invokeMethod(Form1->BitBtn2, &QPushButton::click, Qt::QueuedConnection);
   });
   BindRows(host, {Form1->Edit1, Form1->Edit2, Form1->Edit3, Form1->Edit4},
            {Form1->PaintBox1, Form1->PaintBox2, Form1->PaintBox3, Form1->PaintBox4});
   Form1->BitBtn3Click();
-  QCOMPARE(Form1->msgText->text(), QStringLiteral("process interrupted"));
   const std::uint64_t looks = window.PumpsLooked() - looksBefore;
   const std::uint64_t passes = window.PumpsHandled() - passesBefore;
+  QCOMPARE(Form1->msgText->text(), QStringLiteral("process interrupted"));
   // Where the loop can be looked into, only the run's own repaints, the stop and the pass made
   // now and then regardless go through it; elsewhere every look is a pass.
   if (LoopCanBeLookedInto()) {
