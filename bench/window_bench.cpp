@@ -369,7 +369,11 @@ void PrintPumpShare(const TPumpShare& m, int reps) {
               share(&TTimes::wallMs, m.windowNoPump), share(&TTimes::cpuMs, m.windowNoPump));
   std::printf("| pump's share, timed inside the pump | %.2f%% | | | | |\n\n",
               m.inPumpShare * 100);
-  std::printf("Target: pump's share <= %.0f%%.\n\n", kPumpShareTarget * 100);
+  // The differences of two runs swing by a percent or so with the machine's noise; the share timed
+  // inside the pump is what the target is read against.
+  std::printf("Target: pump's share <= %.0f%%, timed inside the pump: %.2f%%, %s.\n\n",
+              kPumpShareTarget * 100, m.inPumpShare * 100,
+              m.inPumpShare <= kPumpShareTarget ? "met" : "NOT MET");
   if (!m.correct) std::printf("WRONG RESULT: a prime's table is not the prime itself\n\n");
   if (m.enginePumps != m.windowPumps)
     std::printf("PUMP POINTS DIFFER between engine and window\n\n");
