@@ -53,10 +53,10 @@ constexpr double kStopLatencyTargetMs = 20.0;
 
 // The window's own host with a clock on it: everything is passed on unchanged, the time spent
 // inside the window's pump is summed, and the moment a row is given up is noted.
-class TStopWatchHost : public TEngineHost {
+class TStopWatchHost : public RelayHost {
  public:
   TStopWatchHost(TWindowHost& window, const QElapsedTimer& clock)
-      : window_(window), clock_(clock) {}
+      : RelayHost(window), clock_(clock) {}
 
   std::int64_t interruptedNs = -1;
   std::int64_t inPumpNs = 0;
@@ -64,37 +64,28 @@ class TStopWatchHost : public TEngineHost {
 
   void SetStatus(std::string_view text) override {
     if (text == "process interrupted") interruptedNs = clock_.nsecsElapsed();
-    window_.SetStatus(text);
+    to_.SetStatus(text);
   }
   void ProcessMessages() override {
     const std::int64_t start = clock_.nsecsElapsed();
-    window_.ProcessMessages();
+    to_.ProcessMessages();
     inPumpNs += clock_.nsecsElapsed() - start;
     ++pumpCalls;
   }
-  void SetGcdCaption(std::string_view text) override { window_.SetGcdCaption(text); }
-  void SetGcdResult(std::string_view text) override { window_.SetGcdResult(text); }
 
  private:
-  TWindowHost& window_;
   const QElapsedTimer& clock_;
 };
 
 // The window's own host with its pump taken out: the command writes to the window as ever, and
 // the pump points only count.
-class TNoPumpHost : public TEngineHost {
+class TNoPumpHost : public RelayHost {
  public:
-  explicit TNoPumpHost(TWindowHost& window) : window_(window) {}
+  using RelayHost::RelayHost;
 
   std::uint64_t pumpCalls = 0;
 
-  void SetStatus(std::string_view text) override { window_.SetStatus(text); }
   void ProcessMessages() override { ++pumpCalls; }
-  void SetGcdCaption(std::string_view text) override { window_.SetGcdCaption(text); }
-  void SetGcdResult(std::string_view text) override { window_.SetGcdResult(text); }
-
- private:
-  TWindowHost& window_;
 };
 
 struct TTimes {
@@ -279,19 +270,25 @@ TPumpShare MeasurePumpShare(TForm1& form, TStopWatchHost& stopWatch, const QElap
     m.enginePumps = static_cast<std::uint64_t>(fakes.host.pumps - pumpsBefore);
     m.correct = m.correct && RowsHoldThePrimes();
   };
-  TNoPumpHost noPump(form.Host());
-  const auto runWindowNoPump = [&] {
-    BindRows(noPump, {edits[0], edits[1], edits[2], edits[3]},
+  // The rows on the window's fields and strips, reaching it through host.
+  const auto bindTo = [&](TEngineHost& host) {
+    BindRows(host, {edits[0], edits[1], edits[2], edits[3]},
              {form.PaintBox1, form.PaintBox2, form.PaintBox3, form.PaintBox4});
+  };
+  const auto enterNumbers = [&] {
     for (int r = 0; r < kRowCount; ++r) edits[r]->setText(QString::number(kPrimes[r]));
     QCoreApplication::processEvents();
+  };
+  TNoPumpHost noPump(form.Host());
+  const auto runWindowNoPump = [&] {
+    bindTo(noPump);
+    enterNumbers();
     TimeInto(m.windowNoPump, [&form] { form.BitBtn3Click(); });
     m.correct = m.correct && RowsHoldThePrimes() && form.msgText->text() == QLatin1String("OK");
   };
   const auto runWindow = [&] {
     form.FormCreate();  // the rows back on the window, its pump as it is
-    for (int r = 0; r < kRowCount; ++r) edits[r]->setText(QString::number(kPrimes[r]));
-    QCoreApplication::processEvents();
+    enterNumbers();
     const std::uint64_t callsBefore = form.Host().PumpCalls();
     const std::uint64_t lookedBefore = form.Host().PumpsLooked();
     const std::uint64_t handledBefore = form.Host().PumpsHandled();
@@ -305,9 +302,8 @@ TPumpShare MeasurePumpShare(TForm1& form, TStopWatchHost& stopWatch, const QElap
   // Less what the clock reads themselves add: the pump's own time, whatever pace the engine
   // happened to get either time.
   const auto runTimedWindow = [&] {
-    BindRows(stopWatch, {edits[0], edits[1], edits[2], edits[3]},
-             {form.PaintBox1, form.PaintBox2, form.PaintBox3, form.PaintBox4});
-    QCoreApplication::processEvents();
+    bindTo(stopWatch);
+    enterNumbers();
     stopWatch.inPumpNs = 0;
     stopWatch.pumpCalls = 0;
     const std::int64_t runStart = clock.nsecsElapsed();

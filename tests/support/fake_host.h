@@ -1,6 +1,7 @@
 // Small stand-ins for the window, so that the engine runs without one: the engine tests watch and
 // act during a pump, the entry fuzz target reads what the engine wrote, and the window benchmark
-// times the engine alone against the real window.
+// times the engine alone against the real window. And a relay that sits between the engine and
+// the real window, for the window tests and the benchmark to watch what passes.
 #pragma once
 
 #include <array>
@@ -44,6 +45,20 @@ class FakeHost : public TEngineHost {
   }
   void SetGcdCaption(std::string_view text) override { caption = text; }
   void SetGcdResult(std::string_view text) override { result = text; }
+};
+
+// Passes every call on to another host (the real window's, say); a test or benchmark overrides
+// the calls it watches and passes those on itself.
+class RelayHost : public TEngineHost {
+ public:
+  explicit RelayHost(TEngineHost& to) : to_(to) {}
+  void SetStatus(std::string_view text) override { to_.SetStatus(text); }
+  void ProcessMessages() override { to_.ProcessMessages(); }
+  void SetGcdCaption(std::string_view text) override { to_.SetGcdCaption(text); }
+  void SetGcdResult(std::string_view text) override { to_.SetGcdResult(text); }
+
+ protected:
+  TEngineHost& to_;
 };
 
 // A freshly bound table on fakes, as the window would have it right after start-up.

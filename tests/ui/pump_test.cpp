@@ -15,6 +15,7 @@
 #include <functional>
 #include <thread>
 
+#include "fake_host.h"
 #include "pendingevents.h"
 #include "windowhost.h"
 #include "window_fixture.h"
@@ -61,13 +62,12 @@ class TPaintWatch : public QObject {
 
 // Passes everything on to the window's host and, right after the pump point whose look made the
 // host's looks reach armAt, makes something arrive, once.
-class TArrivingHost : public TEngineHost {
+class TArrivingHost : public RelayHost {
  public:
   TArrivingHost(TWindowHost& window, std::uint64_t armAt, std::function<void()> arrive)
-      : window_(window), armAt_(armAt), arrive_(std::move(arrive)) {}
+      : RelayHost(window), window_(window), armAt_(armAt), arrive_(std::move(arrive)) {}
   bool arrived = false;
 
-  void SetStatus(std::string_view text) override { window_.SetStatus(text); }
   void ProcessMessages() override {
     window_.ProcessMessages();
     if (!arrived && window_.PumpsLooked() >= armAt_) {
@@ -75,14 +75,18 @@ class TArrivingHost : public TEngineHost {
       arrive_();
     }
   }
-  void SetGcdCaption(std::string_view text) override { window_.SetGcdCaption(text); }
-  void SetGcdResult(std::string_view text) override { window_.SetGcdResult(text); }
 
  private:
   TWindowHost& window_;
   std::uint64_t armAt_;
   std::function<void()> arrive_;
 };
+
+// Puts host between the engine and the window: the rows on the window's fields and strips.
+void BindRowsThrough(TEngineHost& host) {
+  BindRows(host, {Form1->Edit1, Form1->Edit2, Form1->Edit3, Form1->Edit4},
+           {Form1->PaintBox1, Form1->PaintBox2, Form1->PaintBox3, Form1->PaintBox4});
+}
 
 // Tells when the pointer moves over one of the program's windows, as the window system reports it.
 class TPointerWatch : public QObject {
@@ -241,8 +245,7 @@ void PumpTest::runHandlesArrivalsAtTheNextLook() {
         break;
     }
   });
-  BindRows(host, {Form1->Edit1, Form1->Edit2, Form1->Edit3, Form1->Edit4},
-           {Form1->PaintBox1, Form1->PaintBox2, Form1->PaintBox3, Form1->PaintBox4});
+  BindRowsThrough(host);
   // The run ends when a stop lands: the queued one, or this one after a while.
   QTimer::singleShot(20, Form1->BitBtn2, &QPushButton::click);
   Form1->BitBtn3Click();
@@ -275,8 +278,7 @@ void PumpTest::mostLooksFindNothing() {
   TArrivingHost host(window, looksBefore + 25, [] {
     QMetaObject::invokeMethod(Form1->BitBtn2, &QPushButton::click, Qt::QueuedConnection);
   });
-  BindRows(host, {Form1->Edit1, Form1->Edit2, Form1->Edit3, Form1->Edit4},
-           {Form1->PaintBox1, Form1->PaintBox2, Form1->PaintBox3, Form1->PaintBox4});
+  BindRowsThrough(host);
   Form1->BitBtn3Click();
   const std::uint64_t looks = window.PumpsLooked() - looksBefore;
   const std::uint64_t passes = window.PumpsHandled() - passesBefore;

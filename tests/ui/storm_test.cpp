@@ -40,6 +40,7 @@
 
 #include "conversion_model.h"
 #include "factor_checks.h"
+#include "fake_host.h"
 #include "paintfactors.h"
 #include "qtext.h"
 #include "window_fixture.h"
@@ -248,16 +249,13 @@ void ClickOn(QWidget* widget) {
 class TWatch;
 
 // Passes the engine's calls on to the window, telling the watch what the gcd writes.
-class THostObserver : public TEngineHost {
+class THostObserver : public RelayHost {
  public:
-  THostObserver(TEngineHost& real, TWatch& watch) : real_(real), watch_(watch) {}
-  void SetStatus(std::string_view text) override { real_.SetStatus(text); }
-  void ProcessMessages() override { real_.ProcessMessages(); }
+  THostObserver(TEngineHost& real, TWatch& watch) : RelayHost(real), watch_(watch) {}
   void SetGcdCaption(std::string_view text) override;
   void SetGcdResult(std::string_view text) override;
 
  private:
-  TEngineHost& real_;
   TWatch& watch_;
 };
 
@@ -351,12 +349,12 @@ class TWatch {
 
 void THostObserver::SetGcdCaption(std::string_view text) {
   watch_.OnGcdCaption(text);
-  real_.SetGcdCaption(text);
+  to_.SetGcdCaption(text);
 }
 
 void THostObserver::SetGcdResult(std::string_view text) {
   watch_.OnGcdResult(text);
-  real_.SetGcdResult(text);
+  to_.SetGcdResult(text);
 }
 
 void TWatch::Install() {
