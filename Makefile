@@ -5,23 +5,44 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_RUNS ?= 10000000
 FUZZ_TARGET ?= entry
+# libFuzzer's compiler: Debian's unversioned clang (clang 14 on Debian 12, clang 19 on Debian 13).
+FUZZ_CXX ?= clang++
 JOBS ?= $(shell nproc)
+# The Debian release make test-root runs the tests in.
+RELEASE ?= trixie
 
-.PHONY: all deps build run test test-fast test-asan bench screenshot fuzz fuzz-smoke fuzz-build clean
-.PHONY: package package-check
+# Configures build folder $(1) with options $(2). A configure that fails leaves no cache behind,
+# so the next make configures again instead of building in a half-made folder.
+configure = cmake -S . -B $(1) $(2) || { rm -rf $(1)/CMakeCache.txt $(1)/CMakeFiles; exit 1; }
+
+.PHONY: all deps deps-run build program run test test-fast test-asan bench screenshot fuzz fuzz-smoke
+.PHONY: fuzz-build clean package package-check test-root test-trixie
 
 all: build
 
+# The packages for building and running the program; deps adds those of the tests and tools.
+deps-run:
+	@scripts/install-deps.sh run
+
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh test
 
+# First configured without the tests and benchmarks, which need packages only make test installs.
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DQUENDRIL_BUILD_BENCH=OFF)
 
+# The program alone.
+program: deps-run $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target Quendril
+
+# Everything: the program, the tests and the benchmarks (turned on here if make run configured).
 build: deps $(BUILD)/CMakeCache.txt
+	@grep -qx 'BUILD_TESTING:BOOL=ON' $(BUILD)/CMakeCache.txt \
+	  && grep -qx 'QUENDRIL_BUILD_BENCH:BOOL=ON' $(BUILD)/CMakeCache.txt \
+	  || { $(call configure,$(BUILD),-DBUILD_TESTING=ON -DQUENDRIL_BUILD_BENCH=ON); }
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: program
 	@scripts/run.sh $(BUILD)
 
 test-fast: build
@@ -29,8 +50,8 @@ test-fast: build
 
 # The sanitizer tree keeps assertions on (no NDEBUG) and leaves the benchmarks out.
 $(ASAN_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g" \
-	  -DQUENDRIL_SANITIZE=ON -DQUENDRIL_BUILD_BENCH=OFF
+	@$(call configure,$(ASAN_BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g" \
+	  -DQUENDRIL_SANITIZE=ON -DQUENDRIL_BUILD_BENCH=OFF)
 
 # Every engine and window test again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps $(ASAN_BUILD)/CMakeCache.txt
@@ -39,9 +60,9 @@ test-asan: deps $(ASAN_BUILD)/CMakeCache.txt
 
 # libFuzzer needs clang; only the engine and the fuzz targets are built there.
 $(FUZZ_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	@$(call configure,$(FUZZ_BUILD),-DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g" -DQUENDRIL_FUZZ=ON -DQUENDRIL_BUILD_UI=OFF \
-	  -DBUILD_TESTING=OFF -DQUENDRIL_BUILD_BENCH=OFF
+	  -DBUILD_TESTING=OFF -DQUENDRIL_BUILD_BENCH=OFF)
 
 fuzz-build: deps $(FUZZ_BUILD)/CMakeCache.txt
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target entry_fuzz pump_fuzz
@@ -75,6 +96,15 @@ bench: build
 # The real program on a virtual X display with the worked example entered: PNGs in shots/.
 screenshot: build
 	scripts/screenshot.sh $(BUILD) shots
+
+# The README's test command as root in a clean Debian root of its own (RELEASE, trixie unless
+# given), made by debootstrap from this machine's Debian source and cached in /var/cache/quendril.
+test-root:
+	@scripts/install-deps.sh root
+	scripts/test-in-root.sh $(RELEASE)
+
+test-trixie:
+	@$(MAKE) --no-print-directory test-root RELEASE=trixie
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -14,5 +14,19 @@ if ! command -v apt-get > /dev/null || ! command -v dpkg-query > /dev/null; then
   exit 1
 fi
 
-bash scripts/install-deps.sh
+# The packages the asked-for targets need: "run" needs only the program's own; making a clean root
+# needs debootstrap; everything else the whole set of the tests and tools.
+set_name=test
+case "$*" in
+  run | program) set_name=run ;;
+  test-trixie | test-root*) set_name=root ;;
+esac
+bash scripts/install-deps.sh "$set_name"
+
+if [ "$*" = run ]; then
+  # The program built, then started here rather than by make, so that a machine without a display
+  # gets the program's one line and its status 1, not make's report of a failed step as well.
+  make program
+  exec scripts/run.sh build
+fi
 exec make "$@"

@@ -1,18 +1,36 @@
 #!/usr/bin/env bash
-# Installs, through apt-get, whichever of the Debian packages the build, tests and tools need are missing.
+# Installs, through apt-get, whichever Debian packages of one set are missing.
+#
+# Usage: scripts/install-deps.sh [run|test|root]
+#   run   building and running the program (make run)
+#   test  run, plus every test, check, benchmark and the package (make test; the default)
+#   root  making a clean Debian root to run the tests in (make test-trixie)
+# The names exist on Debian 12 and 13 alike (unversioned clang, libclang-rt-dev).
 set -euo pipefail
 
-packages=(
+run_packages=(
   g++ make cmake pkg-config
   qt6-base-dev libglib2.0-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-wine
-  xvfb xauth xdotool imagemagick
-  openbox dbus at-spi2-core python3-pyatspi x11-xkb-utils x11-utils x11-xserver-utils xclip wmctrl
-  clang-14 libclang-rt-14-dev
-  dpkg-dev file appstream desktop-file-utils lintian
-  python3-pyatspi at-spi2-core dbus-daemon
 )
+test_packages=(
+  "${run_packages[@]}"
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth xdotool imagemagick
+  openbox dbus dbus-daemon at-spi2-core python3-pyatspi x11-xkb-utils x11-utils x11-xserver-utils
+  xclip wmctrl
+  sway qt6-wayland wtype grim wl-clipboard
+  clang libclang-rt-dev
+  dpkg-dev file appstream desktop-file-utils lintian
+)
+root_packages=(make debootstrap git)
+
+case "${1:-test}" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${test_packages[@]}") ;;
+  root) packages=("${root_packages[@]}") ;;
+  *) echo "usage: $0 [run|test|root]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -3,8 +3,7 @@
 set -euo pipefail
 build=${1:-build}
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display here (DISPLAY and WAYLAND_DISPLAY are unset), so the window cannot open."
-  echo "Run 'make screenshot' to start it under Xvfb and save a picture of it instead."
+  echo "No display here (DISPLAY and WAYLAND_DISPLAY are unset): the window cannot open; 'make screenshot' shows it on a virtual X display instead." >&2
   exit 1
 fi
 exec "$build/ui/Quendril"

@@ -15,7 +15,13 @@ import pyatspi
 from gi.repository import GLib
 
 PROGRAM = sys.argv[1]
-GROUPING = "panel"  # what the bus calls a frame with a caption (a grouping inside Qt)
+# Roles are compared as the bus's constants: their names differ between at-spi2-core versions
+# ("push button" in 2.46, "button" in 2.56).
+GROUPING = pyatspi.ROLE_PANEL  # a frame with a caption (a grouping inside Qt)
+TEXT = pyatspi.ROLE_TEXT
+BUTTON = pyatspi.ROLE_PUSH_BUTTON
+LABEL = pyatspi.ROLE_LABEL
+LINK = pyatspi.ROLE_LINK
 failures = []
 # (role, description, name) of every object whose name the program announced as changed. The
 # name is read when the event is handled, which may be a little after the change: a fast run may
@@ -33,7 +39,7 @@ def check(what, seen, expected):
 def on_name_change(event):
     try:
         source = event.source
-        announced.append((source.getRoleName(), source.description or "", source.name))
+        announced.append((source.getRole(), source.description or "", source.name))
     except Exception:  # the object may be gone already
         pass
 
@@ -55,23 +61,23 @@ def walk(node):
 
 def find(app, role, name):
     for node in walk(app):
-        if node.getRoleName() == role and node.name == name:
+        if node.getRole() == role and node.name == name:
             return node
     return None
 
 
 def find_all(app, role):
-    return [node for node in walk(app) if node.getRoleName() == role]
+    return [node for node in walk(app) if node.getRole() == role]
 
 
 def set_rows(app, texts):
     for letter, text in zip("ABCD", texts):
-        field = find(app, "text", "getal " + letter)
+        field = find(app, TEXT, "getal " + letter)
         field.queryEditableText().setTextContents(text)
 
 
 def press(app, name):
-    button = find(app, "push button", name)
+    button = find(app, BUTTON, name)
     action = button.queryAction()
     for i in range(action.nActions):
         if action.getName(i) in ("press", "Press", "click"):
@@ -83,7 +89,7 @@ def press(app, name):
 def strips(app):
     """The four strips in row order: the static-text nodes whose description names their row."""
     found = {}
-    for node in find_all(app, "label"):
+    for node in find_all(app, LABEL):
         description = node.description or ""
         if description.startswith("ontbinding van rij "):
             found[description[len("ontbinding van rij ")]] = node
@@ -91,7 +97,7 @@ def strips(app):
 
 
 def status_line(app):
-    for node in find_all(app, "label"):
+    for node in find_all(app, LABEL):
         if node.description == "statusregel":
             return node.name
     return None
@@ -104,9 +110,9 @@ def steps():
         return
     # The frames by their captions, the entry fields and the reset buttons by their names.
     for role, name in [(GROUPING, "getallen"), (GROUPING, "ggd"), (GROUPING, "knoppen"),
-                       ("text", "getal A"), ("text", "getal D"),
-                       ("push button", "wis rij A"), ("push button", "fact/ggd"),
-                       ("link", "Quendril website")]:
+                       (TEXT, "getal A"), (TEXT, "getal D"),
+                       (BUTTON, "wis rij A"), (BUTTON, "fact/ggd"),
+                       (LINK, "Quendril website")]:
         check("%s %r is there" % (role, name), find(app, role, name) is not None, True)
 
     # The worked example.
@@ -123,9 +129,9 @@ def steps():
         check("announced during the run: %r" % expected, expected in names, True)
     frame = find(app, GROUPING, "gcd(A,B,D)")
     check("result frame read after the run", frame is not None, True)
-    result = [n for n in find_all(frame, "label")] if frame is not None else []
+    result = [n for n in find_all(frame, LABEL)] if frame is not None else []
     check("result read after the run", [n.name for n in result], ["12"])
-    status = [n for n in find_all(app, "label") if n.description == "statusregel"]
+    status = [n for n in find_all(app, LABEL) if n.description == "statusregel"]
     check("status line read after the run", [n.name for n in status], ["OK"])
     row_strips = strips(app)
     check("strips read after the run", [s.name if s else None for s in row_strips],
@@ -175,7 +181,7 @@ def main():
         if runner[0] is None:
             # The program joins the bus before its window is built: wait for the entry fields.
             app = find_app()
-            if app is None or find(app, "text", "getal A") is None:
+            if app is None or find(app, TEXT, "getal A") is None:
                 return True
             runner[0] = steps()
         try:
