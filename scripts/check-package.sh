@@ -37,7 +37,8 @@ svg="$root/usr/share/icons/hicolor/scalable/apps/quendril.svg"
 # The menu entry: valid, starting the installed command, with the installed icon.
 desktop="$root/usr/share/applications/org.example.quendril.desktop"
 if [ -f "$desktop" ]; then
-  desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the menu entry"
+  said=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$said" ] \
+    || fail "desktop-file-validate reports on the menu entry (any message fails): $said"
   exec_cmd=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
   [ -e "$root/usr/bin/$exec_cmd" ] || fail "the menu entry starts '$exec_cmd', which the package does not put in /usr/bin"
   icon=$(sed -n 's/^Icon=//p' "$desktop")
@@ -49,7 +50,10 @@ fi
 # AppStream: valid without the network, naming the menu entry that is installed.
 metainfo="$root/usr/share/metainfo/org.example.quendril.metainfo.xml"
 if [ -f "$metainfo" ]; then
-  appstreamcli validate --no-net --pedantic "$metainfo" || fail "appstreamcli rejects the metainfo"
+  # Any message at any level fails, infos and pedantic notes included (they are lines "X: ...").
+  said=$(appstreamcli validate --no-color --no-net --pedantic "$metainfo" 2>&1) \
+    && ! grep -qE '^[A-Z]: ' <<< "$said" \
+    || fail "appstreamcli reports on the metainfo (any message fails):"$'\n'"$said"
   grep -q '<launchable type="desktop-id">org.example.quendril.desktop</launchable>' "$metainfo" \
     || fail "the metainfo does not launch the installed menu entry"
   grep -q '<summary xml:lang="nl">' "$metainfo" || fail "the metainfo has no Dutch summary"

@@ -4,7 +4,8 @@
 # committed files copied in by git archive. The program, the tests and the package are built and
 # checked there with that release's compilers, Qt and tools.
 #
-# Usage: scripts/test-in-root.sh [RELEASE]      (trixie unless given; needs root)
+# Usage: scripts/test-in-root.sh [RELEASE [COMMAND]]   (trixie and ./make.sh test unless given;
+#        needs root)
 #
 # Between runs on one machine it keeps, in $QUENDRIL_CACHE (/var/cache/quendril), the freshly
 # debootstrapped root as a tarball and apt's downloaded packages; every run still starts from that
@@ -12,6 +13,7 @@
 # root again from nothing and empties the package cache first.
 set -euo pipefail
 release=${1:-trixie}
+command=${2:-./make.sh test}
 cache=${QUENDRIL_CACHE:-/var/cache/quendril}
 here=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -124,12 +126,12 @@ status=0
 chroot "$root" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 \
   PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
   ${QUENDRIL_DISPLAYS:+QUENDRIL_DISPLAYS=$QUENDRIL_DISPLAYS} ${JOBS:+JOBS=$JOBS} \
-  /bin/bash -c 'cd /root/quendril && ./make.sh test' || status=$?
-phase "./make.sh test in the $release root"
+  /bin/bash -c "cd /root/quendril && $command" || status=$?
+phase "$command in the $release root"
 
 now=$(date +%s)
 printf '== %-44s %4d s\n' "all, in the $release root" $((now - started))
 if [ "$status" -ne 0 ]; then
-  echo "./make.sh test failed in the $release root (status $status)." >&2
+  echo "$command failed in the $release root (status $status)." >&2
 fi
 exit "$status"

@@ -95,6 +95,8 @@ class Desktop:
     """An X server with a session bus, the accessibility bus and a window manager. Use as a
     context manager; it stops everything it started when left."""
 
+    wayland = False
+
     def __init__(self, width=1280, height=1024):
         self.size = (width, height)
         self.procs = []
@@ -104,6 +106,7 @@ class Desktop:
     # ---- start and stop ----------------------------------------------------------------------
 
     def __enter__(self):
+        global _session
         try:
             self._start_x()
             self._start_bus()
@@ -111,9 +114,12 @@ class Desktop:
         except BaseException:
             self.__exit__(None, None, None)
             raise
+        _session = self
         return self
 
     def __exit__(self, *exc):
+        global _session
+        _session = None
         for proc in reversed(self.procs):
             if proc.poll() is None:
                 proc.terminate()
@@ -126,8 +132,8 @@ class Desktop:
         return False
 
     def _spawn(self, args, **kwargs):
-        proc = subprocess.Popen(args, stdin=subprocess.DEVNULL, preexec_fn=_die_with_parent,
-                                **kwargs)
+        kwargs.setdefault("stdin", subprocess.DEVNULL)
+        proc = subprocess.Popen(args, preexec_fn=_die_with_parent, **kwargs)
         self.procs.append(proc)
         return proc
 
@@ -234,14 +240,28 @@ class Desktop:
     def start(self, program, args=(), env=None):
         return Program(self, program, args, env or {})
 
+    def program_env(self, **extra):
+        return x_program_env(**extra)
 
-# Keys as xdotool names them.
+
+# The desktop the input goes to: X (XTest through xdotool) or Wayland (a virtual keyboard through
+# wtype, the compositor's own pointer through swaymsg). Set by the desktop that is up.
+_session = None
+
+
+# Keys as xdotool names them (X key symbol names, chords joined by "+"); wtype takes the same names.
 def keys(*names, delay=20):
-    """Presses and releases each key (or chord like "alt+h") in turn through XTest."""
+    """Presses and releases each key (or chord like "alt+h") in turn."""
+    if isinstance(_session, WaylandDesktop):
+        _session.keys(names, delay)
+        return
     _run(["xdotool", "key", "--delay", str(delay), *names])
 
 
 def type_text(text, delay=40):
+    if isinstance(_session, WaylandDesktop):
+        _session.type_text(text, delay)
+        return
     _run(["xdotool", "type", "--delay", str(delay), text])
 
 
@@ -254,6 +274,9 @@ def key_up(name):
 
 
 def click_at(x, y, button=1):
+    if isinstance(_session, WaylandDesktop):
+        _session.click_at(x, y, button)
+        return
     _run(["xdotool", "mousemove", str(x), str(y), "click", str(button)])
 
 
@@ -278,7 +301,7 @@ class Program:
     def __init__(self, desktop, program, args, env):
         self.desktop = desktop
         self.stderr_path = os.path.join(desktop.tmp, f"program-{time.monotonic_ns()}.err")
-        full_env = x_program_env(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        full_env = desktop.program_env(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         full_env.update(env)
         with open(self.stderr_path, "w") as err:
             self.proc = subprocess.Popen([program, *args], env=full_env, stdin=subprocess.DEVNULL,
@@ -326,7 +349,10 @@ class Program:
     # ---- windows -----------------------------------------------------------------------------
 
     def _window(self, title):
-        """The X window id of this program's top-level window with that exact title."""
+        """This program's top-level window with that exact title: its X window id, or on Wayland
+        the compositor's id of its window."""
+        if self.desktop.wayland:
+            return self.desktop.window_of(self.proc.pid, title)
         result = subprocess.run(["xdotool", "search", "--all", "--pid", str(self.proc.pid),
                                  "--name", "^" + re.escape(title) + "$"],
                                 capture_output=True, text=True)
@@ -339,8 +365,9 @@ class Program:
     def help_window(self):
         return self._window(HELP_TITLE)
 
-    @staticmethod
-    def _mapped(wid):
+    def _mapped(self, wid):
+        if self.desktop.wayland:
+            return self.desktop.window_visible(wid)
         out = subprocess.run(["xwininfo", "-id", str(wid)], capture_output=True, text=True).stdout
         return "IsViewable" in out
 
@@ -367,11 +394,17 @@ class Program:
 
     def request_close(self, wid):
         """Asks the window manager to close wid, as its title bar's close button does."""
+        if self.desktop.wayland:
+            self.desktop.command(f"[con_id={wid}] kill")
+            return
         _run(["wmctrl", "-i", "-c", hex(wid)])
 
     def activate(self, wid):
         """Asks the window manager to activate wid (restoring it if minimised), as a task bar
         does."""
+        if self.desktop.wayland:
+            self.desktop.command(f"[con_id={wid}] focus")
+            return
         _run(["xdotool", "windowactivate", str(wid)])
 
     def minimise(self, wid):
@@ -456,7 +489,20 @@ class Program:
     def extents(self, accessible):
         """Screen rectangle (x, y, width, height) of a control."""
         box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        return (box.x, box.y, box.width, box.height)
+        if not self.desktop.wayland:
+            return (box.x, box.y, box.width, box.height)
+        # A Wayland client never learns where its windows are: Qt reports a control where it
+        # believes its window to be. The compositor says where the window really is.
+        top = accessible
+        while top.parent is not None and top.parent.getRole() != pyatspi.ROLE_APPLICATION:
+            top = top.parent
+        title = top.name
+        wid = self._window(title) or self.main  # a popup menu sits where its window says
+        if wid != self._window(title):
+            top = self.window_accessible(MAIN_TITLE)
+        believed = top.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        x, y = self.desktop.window_origin(wid)
+        return (box.x - believed.x + x, box.y - believed.y + y, box.width, box.height)
 
     def click(self, accessible, button=1):
         x, y, w, h = self.extents(accessible)
@@ -532,6 +578,181 @@ class Program:
         # The copy is framed by dashed lines, with the caption first and the buttons last.
         parts = [p for p in re.split(rb"-{5,}\n?", copied) if p.strip()]
         return parts[1].rstrip(b"\n") if len(parts) >= 2 else copied
+
+
+class WaylandDesktop(Desktop):
+    """A Wayland desktop: the sway compositor headless (no screen or input device needed), with
+    the session bus and the accessibility bus as on X. Keys go in through wtype's virtual
+    keyboard, the pointer is the compositor's own (moved and pressed through swaymsg), windows and
+    focus are read from the compositor's tree, the clipboard through wl-copy and wl-paste, screen
+    pixels through grim. The program runs as a native Wayland client (Qt's wayland platform)."""
+
+    wayland = True
+
+    def _start_x(self):
+        """Starts sway headless in a runtime folder of its own. sway will not run as root: as root
+        it runs as nobody, and the programs here reach its socket by its full path."""
+        runtime = os.path.join(self.tmp, "compositor")
+        os.mkdir(runtime, 0o700)
+        config = os.path.join(self.tmp, "sway.config")
+        with open(config, "w") as out:
+            out.write(f"output HEADLESS-1 resolution {self.size[0]}x{self.size[1]}\n"
+                      "seat seat0 hide_cursor 0\n"
+                      "focus_on_window_activation focus\n")
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "XDG_RUNTIME_DIR": runtime,
+               "WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1",
+               "WLR_RENDERER": "pixman", "HOME": self.tmp}
+        command = ["sway", "-c", config]
+        if os.getuid() == 0:
+            os.chmod(self.tmp, 0o711)
+            os.chown(runtime, 65534, 65534)
+            os.chown(config, 65534, 65534)
+            command = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] + command
+        log = open(os.path.join(self.tmp, "sway.log"), "w")
+        self._spawn(command, env=env, stdout=log, stderr=log)
+        socket = wait_until("the compositor's socket", lambda: next(
+            (os.path.join(runtime, f) for f in os.listdir(runtime)
+             if f.startswith("wayland-") and not f.endswith(".lock")), None), 30)
+        ipc = wait_until("the compositor's command socket", lambda: next(
+            (os.path.join(runtime, f) for f in os.listdir(runtime)
+             if f.startswith("sway-ipc.")), None), 30)
+        # The clients' own runtime folder (Qt wants one owned by its user).
+        own = os.path.join(self.tmp, "runtime")
+        os.mkdir(own, 0o700)
+        os.environ.pop("DISPLAY", None)
+        os.environ.update(WAYLAND_DISPLAY=socket, SWAYSOCK=ipc, XDG_RUNTIME_DIR=own)
+        self.display = socket
+        wait_until("the compositor to answer", lambda: self.tree(), 10)
+        # One virtual keyboard stays on the seat all along: a keyboard that joins the seat for a
+        # single call may lose its first key while the client takes its new key map.
+        self._spawn(["wtype", "-s", "3600000"], stdout=subprocess.DEVNULL,
+                    stderr=subprocess.DEVNULL)
+        # And one pointer: with no device the seat offers no pointer at all.
+        self.pointer = self._spawn(
+            [sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                          "wayland_pointer.py"), *map(str, self.size)],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        self._pointer_says_ok()
+
+    def _start_window_manager(self):
+        """sway is its own window manager."""
+
+    # ---- the compositor ----------------------------------------------------------------------
+
+    def command(self, text):
+        _run(["swaymsg", text])
+
+    def tree(self):
+        result = subprocess.run(["swaymsg", "-t", "get_tree"], capture_output=True, text=True)
+        if result.returncode != 0:
+            return None
+        import json
+
+        return json.loads(result.stdout)
+
+    def _windows(self):
+        def walk(node):
+            yield node
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                yield from walk(child)
+
+        tree = self.tree() or {}
+        return [n for n in walk(tree) if n.get("pid")]
+
+    def window_of(self, pid, title):
+        for node in self._windows():
+            if node["pid"] == pid and node.get("name") == title:
+                return node["id"]
+        return None
+
+    def _node(self, wid):
+        return next((n for n in self._windows() if n["id"] == wid), None)
+
+    def window_visible(self, wid):
+        node = self._node(wid)
+        return bool(node and node.get("visible"))
+
+    def active_window(self):
+        return next((n["id"] for n in self._windows() if n.get("focused")), None)
+
+    def window_origin(self, wid):
+        """Where the window's own content starts on the screen."""
+        node = self._node(wid)
+        return (node["rect"]["x"] + node["window_rect"]["x"],
+                node["rect"]["y"] + node["window_rect"]["y"])
+
+    # ---- input -------------------------------------------------------------------------------
+
+    MODIFIERS = {"shift": "shift", "ctrl": "ctrl", "alt": "alt", "super": "logo"}
+
+    def keys(self, names, delay):
+        args = ["wtype"] + (["-d", str(delay)] if delay > 0 else [])
+        for name in names:
+            *mods, key = name.split("+")
+            for mod in mods:
+                args += ["-M", self.MODIFIERS[mod.lower()]]
+            args += ["-k", key]
+            for mod in reversed(mods):
+                args += ["-m", self.MODIFIERS[mod.lower()]]
+        _run(args)
+
+    def type_text(self, text, delay):
+        _run(["wtype"] + (["-d", str(delay)] if delay > 0 else []) + [text])
+
+    def _pointer_says_ok(self):
+        answer = self.pointer.stdout.readline().strip()
+        if answer != "ok":
+            raise RuntimeError(f"the virtual pointer failed: {answer!r}")
+
+    def _pointer(self, command):
+        self.pointer.stdin.write(command + "\n")
+        self.pointer.stdin.flush()
+        self._pointer_says_ok()
+
+    def click_at(self, x, y, button=1):
+        code = {1: 272, 2: 274, 3: 273}[button]  # BTN_LEFT, BTN_MIDDLE, BTN_RIGHT
+        self._pointer(f"move {x} {y}")
+        self._pointer(f"press {code}")
+        self._pointer(f"release {code}")
+
+    # ---- the desktop's own state -------------------------------------------------------------
+
+    def set_clipboard(self, data):
+        """Makes the clipboard hold data (bytes, UTF-8) as text, offered by wl-copy."""
+        if isinstance(data, str):
+            data = data.encode()
+        proc = subprocess.Popen(["wl-copy", "--foreground", "--type", "text/plain;charset=utf-8"],
+                                stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL, preexec_fn=_die_with_parent)
+        self.procs.append(proc)
+        proc.stdin.write(data)
+        proc.stdin.close()
+        wait_equal("the clipboard", self.clipboard, data)
+
+    def clipboard(self):
+        result = subprocess.run(["wl-paste", "--no-newline", "--type", "text/plain;charset=utf-8"],
+                                capture_output=True, timeout=10)
+        return result.stdout if result.returncode == 0 else None
+
+    def screenshot(self, path, rect=None):
+        args = ["grim"]
+        if rect:
+            x, y, w, h = rect
+            args += ["-g", f"{x},{y} {w}x{h}"]
+        _run(args + [path])
+
+    def pixels(self, rect):
+        x, y, w, h = rect
+        ppm = _run(["grim", "-t", "ppm", "-g", f"{x},{y} {w}x{h}", "-"]).stdout
+        # P6, width, height, maximum, then the RGB bytes.
+        return ppm.split(b"\n", 3)[3]
+
+    def program_env(self, **extra):
+        # The sanitizer build's settings as for X: libxkbcommon reads the key map here too.
+        env = x_program_env(**extra)
+        env["QT_QPA_PLATFORM"] = "wayland"
+        env.pop("DISPLAY", None)
+        return env
 
 
 def run_table(title, table, make_program, only=None):
