@@ -659,15 +659,16 @@ def no_display(program):
 LAYOUT = ("wtype's virtual keyboard brings a key map of its own, holding only the symbols it "
           "types: there is no layout behind a Cyrillic or Hebrew letter to switch from")
 ACTIVATION = ("a Wayland client cannot take the keyboard for one of its windows: it may only ask "
-              "(xdg-activation), and sway 1.7 grants no such request from this program; the "
-              "row's Wayland form below checks what holds instead")
+              "(xdg-activation), and sway (1.7 and 1.10) grants no such request from this "
+              "program; the row's Wayland form checks what holds instead")
 NOT_ON_WAYLAND = {
     "zeros from a held, auto-repeating key stay":
         "a Wayland client repeats a held key itself, and wtype holds no key between calls",
     "the main window takes no input while the help window is up": ACTIVATION,
     "fault 4: closing the main window while help is up brings help forward":
-        "known fault, open: with Qt 6.4 on sway 1.7 the compositor's close request for the main "
-        "window while the help window is up ends the program",
+        "known fault, open: with Qt 6.4 (Debian 12) the compositor's close request for the main "
+        "window while the help window is up ends the program (Qt 6.4 hands it over as a plain "
+        "close); with Qt 6.8 the row passes",
     "fault 3: a minimised help window comes back at a click on the main window":
         "sway has no minimised windows (it ignores xdg-toplevel's set_minimized)",
     "fault 6: Alt+H on a Russian layout shows the help window": LAYOUT,
