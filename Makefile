@@ -1,5 +1,6 @@
 # Front door: `make run` builds and opens the program, `make test` builds and runs every test.
 # Both install whatever Debian packages are missing first.
+# SPDX-License-Identifier: GPL-3.0-or-later
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz

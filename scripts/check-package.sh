@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the Debian package "make package" built: its files, the menu entry, the AppStream
 # metadata, the declared dependencies, and lintian at every level (any tag fails).
+# SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Usage: scripts/check-package.sh [build-dir]
 set -euo pipefail

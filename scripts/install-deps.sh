@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs, through apt-get, whichever of the Debian packages the build, tests and tools need are missing.
+# SPDX-License-Identifier: GPL-3.0-or-later
 set -euo pipefail
 
 packages=(

@@ -1,4 +1,5 @@
 // The application title and the error box, as the commands of the main window use them.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "application.h"
 
 #include <QApplication>

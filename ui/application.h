@@ -1,4 +1,5 @@
 // What the windows take from the application object: the look, the title and the error box.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QIcon>

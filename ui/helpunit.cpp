@@ -1,4 +1,5 @@
 // The help window: its fixed text, and the show and hide handlers that lock the main window.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "helpunit.h"
 
 #include <QCloseEvent>

@@ -1,4 +1,5 @@
 // The help window: a fixed text that holds the main window disabled while it is shown.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QPointer>

@@ -1,4 +1,5 @@
 // Start-up: the application object, the main window, the hidden help window, then the event loop.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 
 #include "application.h"

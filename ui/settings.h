@@ -1,4 +1,5 @@
 // The project's own name and addresses, shown in the help window and opened by the web link.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <string_view>

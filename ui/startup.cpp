@@ -1,4 +1,5 @@
 // The application object made under a watch for the display failing to open.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "startup.h"
 
 #include <QByteArray>

@@ -1,4 +1,5 @@
 // Opening the application on the display, or saying plainly that there is none.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QApplication>

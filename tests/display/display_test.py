@@ -7,6 +7,7 @@ Each table below is a theme; each row a named case run on a freshly started prog
 real X input and read back from outside the process (see quendril_display.py). Rows named
 "fault N" are the faults first found on a real display that no offscreen test could see.
 """
+# SPDX-License-Identifier: GPL-3.0-or-later
 
 import argparse
 import os

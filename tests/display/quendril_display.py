@@ -11,6 +11,7 @@ A table of cases is a list of (name, function); run_table runs each on a freshly
 and prints one line per case. Controls are found by role and order (the four entry fields, the
 status line) or by accessible name (the buttons); find_named() takes any accessible name.
 """
+# SPDX-License-Identifier: GPL-3.0-or-later
 
 import ctypes
 import os
