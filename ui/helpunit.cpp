@@ -7,8 +7,10 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QShowEvent>
 #include <QWindow>
+#include <algorithm>
 
 #include "accessibility.h"
 #include "application.h"
@@ -22,7 +24,18 @@ Thelpform* helpform = nullptr;
 
 namespace {
 
+// The start of a span of length size placed from pos within [lo, lo + span).
+int PlaceAlong(int pos, int size, int lo, int span) {
+  if (size >= span) return lo;
+  return std::clamp(pos, lo, lo + span - size);
+}
+
 }  // namespace
+
+QPoint PlaceWithin(const QRect& outer, const QRect& screen) {
+  return {PlaceAlong(outer.x(), outer.width(), screen.x(), screen.width()),
+          PlaceAlong(outer.y(), outer.height(), screen.y(), screen.height())};
+}
 
 QStringList Thelpform::HelpLines() {
   return {
@@ -64,7 +77,8 @@ Thelpform::Thelpform(QWidget* mainWindow)
   // Outer frame 505 x 548 at 638, 130. Like the main window, the client area leaves room for a
   // frame of 8 pixels at the sides and bottom and 31 at the top; move() places the frame itself.
   move(638, 130);
-  resize(kOuterWidth - 16, kOuterHeight - 39);
+  resize(kOuterWidth - kDesignedFrame.left() - kDesignedFrame.right(),
+         kOuterHeight - kDesignedFrame.top() - kDesignedFrame.bottom());
   setFont(MakeFont("MS Sans Serif", 10));
   QPalette windowPalette = palette();
   windowPalette.setColor(QPalette::Window, clBtnFace);
@@ -95,6 +109,18 @@ Thelpform::Thelpform(QWidget* mainWindow)
   Memo1->installEventFilter(this);
   setFocusProxy(Memo1);
   MakeAccessible(*this);
+}
+
+void Thelpform::KeepOnMainScreen() {
+  QScreen* screen = mainWindow_ ? mainWindow_->screen() : this->screen();
+  if (screen == nullptr) return;
+  // The real frame once the window system has drawn one; before that, the one the outer size
+  // was designed with.
+  QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+  if (frame.isNull()) frame = kDesignedFrame;
+  const QRect outer(pos(), size().grownBy(frame));
+  const QPoint place = PlaceWithin(outer, screen->availableGeometry());
+  if (place != outer.topLeft()) move(place);
 }
 
 void Thelpform::FormShow() {
@@ -137,6 +163,8 @@ void Thelpform::FormKeyPress(char& Key) {
 void Thelpform::showEvent(QShowEvent* event) {
   // A spontaneous show is the window system restoring the window, not a new showing.
   if (!event->spontaneous()) {
+    // Before the window is mapped, so that it comes up at its place.
+    KeepOnMainScreen();
     FormShow();
     // Keep this window above the main window, as a dialog of it, and bring it to the front when
     // the disabled main window is clicked.
