@@ -160,11 +160,18 @@ void Thelpform::FormKeyPress(char& Key) {
   if (Key == 27) FormHide();
 }
 
+void Thelpform::setVisible(bool visible) {
+  // Before the window system has the window: on the first showing move() then places the frame,
+  // as in the constructor; from the second on, the window knows its real frame. (Once the window
+  // exists and before it was first shown, move() would take its frame as none and place the
+  // client area there, the title bar above it.)
+  if (visible && !isVisible()) KeepOnMainScreen();
+  QWidget::setVisible(visible);
+}
+
 void Thelpform::showEvent(QShowEvent* event) {
   // A spontaneous show is the window system restoring the window, not a new showing.
   if (!event->spontaneous()) {
-    // Before the window is mapped, so that it comes up at its place.
-    KeepOnMainScreen();
     FormShow();
     // Keep this window above the main window, as a dialog of it, and bring it to the front when
     // the disabled main window is clicked.

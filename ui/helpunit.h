@@ -46,8 +46,10 @@ class Thelpform : public QWidget {
 
   // Keeps the window at its place (left 638, top 130 as designed, or where the user moved it)
   // where that lies wholly on the screen that holds the main window, and otherwise moves it the
-  // shortest way onto that screen. Runs each time the window is shown.
+  // shortest way onto that screen. Runs each time the window is shown, just before.
   void KeepOnMainScreen();
+
+  void setVisible(bool visible) override;
 
   // The memo's lines, in order: the fixed text and the project's credits.
   static QStringList HelpLines();

@@ -51,11 +51,14 @@ const std::vector<TLayoutCases>& PlacementCases() {
             QPoint(-100, -50), {0, 0}},
        }},
       // The offscreen display's own screen, where every other window test runs. It draws a frame
-      // of 2 pixels all round, which counts from the first showing on.
+      // of 2 pixels all round, known only once the window has been shown: the first showing
+      // counts with the designed one, a later one with the real one.
       {"800x800+0+0",
        {
            {"right edge off the offscreen display's screen moves left", {20, 20}, std::nullopt,
-            {800 - (489 + 2 + 2), 130}},
+            {800 - 505, 130}},
+           {"moved by the user off the offscreen display's screen: back by its real frame",
+            {20, 20}, QPoint(600, 130), {800 - (489 + 2 + 2), 130}},
        }},
       {"1024x768+0+0",
        {
