@@ -10,8 +10,14 @@
 
 #include "accessibility.h"
 #include "fonts.h"
+#include "qtext.h"
+#include "settings.h"
 
 void SetUpApplication() {
+  // A Wayland desktop finds the menu entry, and with it the icon and the task bar's name, by this
+  // name, the windows' app_id. An X11 desktop matches the windows' class (the program file's
+  // name, Quendril) with the entry's StartupWMClass instead.
+  QGuiApplication::setDesktopFileName(FromUtf8(kDesktopFileName));
   // One style everywhere, so the controls look the same whatever desktop theme the machine has.
   QApplication::setStyle(QStringLiteral("Fusion"));
   QApplication::setWindowIcon(ProgramIcon());

@@ -8,6 +8,9 @@
 #include "Unit1.h"
 
 int main(int argc, char* argv[]) {
+  // --help and --version are answered before Qt opens a display, so they work without one.
+  if (const std::optional<std::string> answer = CommandLineAnswer(argc, argv))
+    return PrintAnswer(*answer);
   const std::unique_ptr<QApplication> application = OpenApplication(argc, argv);
   SetUpApplication();
 
