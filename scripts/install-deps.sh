@@ -11,7 +11,7 @@ packages=(
   xvfb xauth xdotool imagemagick
   openbox dbus at-spi2-core python3-pyatspi x11-xkb-utils x11-utils x11-xserver-utils xclip wmctrl
   clang-14 libclang-rt-14-dev
-  dpkg-dev file appstream desktop-file-utils lintian
+  dpkg-dev file appstream appstream-util desktop-file-utils lintian man-db
   python3-pyatspi at-spi2-core dbus-daemon
 )
 
