@@ -15,9 +15,11 @@
 
 void SetUpApplication() {
   // A Wayland desktop finds the menu entry, and with it the icon and the task bar's name, by this
-  // name, the windows' app_id. An X11 desktop matches the windows' class (the program file's
-  // name, Quendril) with the entry's StartupWMClass instead.
+  // name, the windows' app_id. An X11 desktop matches the windows' class with the entry's
+  // StartupWMClass instead; Qt makes the class from the application name, which would otherwise
+  // be the name the program was started by ("quendril" through the link in /usr/bin).
   QGuiApplication::setDesktopFileName(FromUtf8(kDesktopFileName));
+  QCoreApplication::setApplicationName(FromUtf8(kProjectName));
   // One style everywhere, so the controls look the same whatever desktop theme the machine has.
   QApplication::setStyle(QStringLiteral("Fusion"));
   QApplication::setWindowIcon(ProgramIcon());

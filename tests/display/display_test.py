@@ -647,18 +647,29 @@ def help_wholly_on_small_screen(p):
 
 def window_class_matches_menu_entry(p):
     """An X11 desktop matches a window to its menu entry (for its icon and its task bar button) by
-    comparing the window's class with the entry's StartupWMClass."""
+    comparing the window's class with the entry's StartupWMClass; also when the program is started
+    as the menu entry starts it, through a link named quendril (fault: the class followed the
+    name it was started by)."""
     with open(DESKTOP_ENTRY) as entry:
         wanted = [line.split("=", 1)[1].strip() for line in entry
                   if line.startswith("StartupWMClass=")]
     check(wanted, "the menu entry has no StartupWMClass")
-    for wid, name in [(p.main, "main window"), (None, "help window")]:
-        if wid is None:
-            show_help(p)
-            wid = p.help_window()
-        wm_class = p.wm_class(wid)
-        check(len(wm_class) == 2 and wm_class[1] == wanted[0],
-              f"the {name}'s WM_CLASS is {wm_class}, the menu entry's StartupWMClass {wanted[0]}")
+    program = os.path.realpath(p.proc.args[0])
+    link = os.path.join(p.desktop.tmp, "quendril")
+    if not os.path.lexists(link):
+        os.symlink(program, link)
+    started = p.desktop.start(link)
+    try:
+        for wid, name in [(started.main, "main window"), (None, "help window")]:
+            if wid is None:
+                show_help(started)
+                wid = started.help_window()
+            wm_class = started.wm_class(wid)
+            check(len(wm_class) == 2 and wm_class[1] == wanted[0],
+                  f"started as quendril, the {name}'s WM_CLASS is {wm_class}, the menu entry's "
+                  f"StartupWMClass {wanted[0]}")
+    finally:
+        started.stop()
 
 
 ON_SMALL_SCREEN = [
