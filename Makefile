@@ -1,5 +1,6 @@
 # Front door: `make run` builds and opens the program, `make test` builds and runs every test.
 # Both install whatever Debian packages are missing first.
+# SPDX-License-Identifier: GPL-3.0-or-later
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -85,9 +86,11 @@ test: test-fast
 package: build
 	cd $(BUILD) && cpack -G DEB
 
-# The package's files, menu entry, metainfo and dependencies, and lintian.
+# The package's files, menu entry, metainfo, hardening and dependencies, and lintian; then the
+# same package built again, by cpack and from a copy of the sources elsewhere, byte for byte.
 package-check: package
 	scripts/check-package.sh $(BUILD)
+	JOBS=$(JOBS) scripts/check-reproducible.sh $(BUILD)
 
 bench: build
 	$(BUILD)/bench/quendril_bench

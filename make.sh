@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The front door on a bare Debian machine: installs what the build needs (make and the compiler
 # included), then hands its arguments to make. "./make.sh run", "./make.sh test", "./make.sh package".
+# SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Needs nothing but bash and the tools every Debian system has (apt-get, dpkg-query). As root it
 # installs the missing packages itself, as another user through sudo; a user who has neither gets

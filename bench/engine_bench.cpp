@@ -1,4 +1,5 @@
 // Times every trial-division kernel against the reference loop on the same numbers, in one run.
+// SPDX-License-Identifier: GPL-3.0-or-later
 //
 // Per input it prints the factorisation, the number of divisors tried, the time per divisor of the
 // reference and of each kernel this CPU runs (best of --reps runs, the pump a no-op, the time the

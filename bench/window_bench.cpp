@@ -1,4 +1,5 @@
 // Measures what the window's event pump costs a long factor command, and how soon a stop lands.
+// SPDX-License-Identifier: GPL-3.0-or-later
 //
 // 1. Pump share: four 18-digit primes factored by the engine alone (rows bound to stand-ins whose
 //    pump does nothing), by the whole factor command in the real main window on the offscreen

@@ -1,4 +1,5 @@
 // Text to signed 64-bit integer, with the rules an entry field's number is read by.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "convert.h"
 
 #include <limits>

@@ -1,4 +1,5 @@
 // Turns an entry text into a signed 64-bit number, or says why it cannot.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
 // CPU detection for the scanners; built without target flags, like every caller of a scanner.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cpu_features.h"
 
 namespace {

@@ -1,4 +1,5 @@
 // What the CPU running this program offers the trial-division scanners, found out in one place.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // True when the CPU runs AVX2 with fused multiply-add. Decided once, then cached.

@@ -1,4 +1,5 @@
 // One row from entry text to factor table: blanking, conversion, status texts and interruption.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "factorize.h"
 
 #include <string>

@@ -1,4 +1,5 @@
 // Splits one row's number into primes by trial division, pumping events during long runs.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
 // The greatest common divisor of the factored rows, merged from their factor tables.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gcd.h"
 
 #include <cstdint>

@@ -1,4 +1,5 @@
 // The engine's only way to the window: what it reads, writes and pumps, with no toolkit behind it.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <string>

@@ -1,4 +1,5 @@
 // The row table and the run flags live here for the whole run of the program.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "rows.h"
 
 TOneBased<TNumberRow, kRowCount> Rows;

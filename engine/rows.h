@@ -1,4 +1,5 @@
 // The table of the four number rows A to D, the two run flags, and the operations that blank a row.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <array>

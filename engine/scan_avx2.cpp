@@ -1,5 +1,6 @@
 // The AVX2 block scanner: four lanes a vector, twelve vectors a group of spokes. Built with
 // -mavx2 -mfma and called only when the CPU has both.
+// SPDX-License-Identifier: GPL-3.0-or-later
 //
 // fma(-q, d, vh) is vh - q*d exactly (an integer below 2^33 in size, computed without rounding,
 // so in any rounding mode), and q is rounded to nearest by the rounding instruction's own

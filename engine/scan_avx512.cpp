@@ -1,6 +1,7 @@
 // The AVX-512 block scanner: the AVX2 scanner's test eight lanes a vector, six vectors a group of
 // spokes, the compare results straight in mask registers. Built with -mavx512f and called only
 // when the CPU has it.
+// SPDX-License-Identifier: GPL-3.0-or-later
 //
 // fma(-q, d, vh) is vh - q*d exactly (an integer below 2^33 in size, computed without rounding,
 // so in any rounding mode), and q is rounded to nearest by the rounding instruction's own

@@ -1,4 +1,5 @@
 // The portable block scanner: plain C++ for any CPU with IEEE doubles, built without target flags.
+// SPDX-License-Identifier: GPL-3.0-or-later
 //
 // It does without fused multiply-add (some CPUs only have it in software) and without a rounding
 // instruction. Adding 2^52 to a quotient t in [0, 2^51] rounds it to an integer q, which then fills

@@ -1,5 +1,6 @@
 // What the block scanners share: their contract, the wheel they step along, the error bound of
 // their double-precision test and the exact confirmation of a group that may hold a divisor.
+// SPDX-License-Identifier: GPL-3.0-or-later
 //
 // Each scanner lives in a file of its own, compiled with its own target flags (scan_avx2.cpp with
 // AVX2 and FMA, scan_avx512.cpp with AVX-512). Code compiled for one target must never be picked

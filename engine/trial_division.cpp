@@ -1,5 +1,6 @@
 // The trial-division loop: the plain reference, the block driver the fast kernels share, and the
 // choice of kernel. The scanners themselves live in scan_*.cpp, one file per target (scanners.h).
+// SPDX-License-Identifier: GPL-3.0-or-later
 //
 // TrialDivideReference is the plain loop, two 64-bit divisions per divisor. Every
 // other kernel must leave the same table and call the pump at the same divisors, for every value

@@ -1,4 +1,5 @@
 // The trial-division loop: a plain reference and the fast kernels that must match it exactly.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <cstdint>

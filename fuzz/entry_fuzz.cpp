@@ -1,5 +1,6 @@
 // libFuzzer target: arbitrary bytes as entry texts, through the conversion, the factoriser on every
 // available kernel and the gcd, each checked against a model or an oracle of its own.
+// SPDX-License-Identifier: GPL-3.0-or-later
 //
 // The input is checked whole as one entry text, then split at '\n' into up to four row texts for
 // rows A to D. A row whose number is costly to factor gets a cheaper number of the same kind

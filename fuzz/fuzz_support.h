@@ -1,5 +1,6 @@
 // What the fuzz targets share: the fatal checks that name the input, and the line naming the
 // kernels this machine runs (the list itself comes from the engine).
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // libFuzzer target: every fast trial-division kernel against the reference on runs long enough to
 // pump, with a stop or a reset of the row injected at pumps chosen by the input, in a rounding
 // mode the input picks; and every scanner on one block the input places anywhere on the wheel.
+// SPDX-License-Identifier: GPL-3.0-or-later
 //
 // Input: the first 8 bytes (little-endian, missing bytes 0) hold the number in their low 36 bits,
 // taken as 2 plus those bits so that a run needs at most 2^17 divisors, two pumps; the next 2 bits

@@ -6,6 +6,7 @@ hicolor/: the same collage as a scalable SVG master and as smoothed PNGs at the 
 asks for. Needs only the standard library (zlib for the PNG streams), so the pictures can be
 redrawn on any machine and come out byte for byte the same.
 """
+# SPDX-License-Identifier: GPL-3.0-or-later
 import os
 import struct
 import zlib

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the Debian package "make package" built: its files, the menu entry, the AppStream
 # metadata, the declared dependencies, and lintian at every level (any tag fails).
+# SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Usage: scripts/check-package.sh [build-dir]
 set -euo pipefail
@@ -25,6 +26,21 @@ else
   [ -x "$target" ] || fail "$target is not an executable file"
 fi
 
+# Hardening, as Debian builds programs: no library search path of its own (Qt comes from the
+# system's folders), a guard on the stack frames, and the relocation table read-only once started.
+program="$root/usr/libexec/quendril/Quendril"
+if [ -f "$program" ]; then
+  dynamic=$(readelf -d -W "$program")
+  if grep -qE '\((RUNPATH|RPATH)\)' <<< "$dynamic"; then
+    fail "the program carries a library search path: $(grep -E '\((RUNPATH|RPATH)\)' <<< "$dynamic")"
+  fi
+  symbols=$(readelf --dyn-syms -W "$program")
+  grep -q ' __stack_chk_fail@' <<< "$symbols" \
+    || fail "the program has no stack protector (it never calls __stack_chk_fail)"
+  grep -q 'BIND_NOW' <<< "$dynamic" || fail "the program binds its symbols lazily (no -z now)"
+  grep -q 'GNU_RELRO' <<< "$(readelf -l -W "$program")" || fail "the program has no read-only relocations"
+fi
+
 # Icons: every theme size at its own pixel size, and the scalable master.
 for size in 16 22 24 32 48 64 128 256; do
   png="$root/usr/share/icons/hicolor/${size}x${size}/apps/quendril.png"
@@ -43,6 +59,12 @@ if [ -f "$desktop" ]; then
   [ -e "$root/usr/bin/$exec_cmd" ] || fail "the menu entry starts '$exec_cmd', which the package does not put in /usr/bin"
   icon=$(sed -n 's/^Icon=//p' "$desktop")
   [ -f "$root/usr/share/icons/hicolor/48x48/apps/$icon.png" ] || fail "the menu entry's icon '$icon' is not installed"
+  # An X11 desktop matches the running window to the entry by the window's class, the program
+  # file's name; a Wayland desktop by the app_id, which the program takes from the entry's name.
+  wm_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
+  [ "$wm_class" = Quendril ] || fail "the menu entry's StartupWMClass is '$wm_class', not the program's class Quendril"
+  [ -f "$program" ] && ! grep -qaF "$(basename "$desktop" .desktop)" "$program" \
+    && fail "the program does not name its menu entry $(basename "$desktop")"
 else
   fail "no menu entry"
 fi
@@ -58,6 +80,14 @@ if [ -f "$metainfo" ]; then
     || fail "the metainfo does not launch the installed menu entry"
   grep -q '<summary xml:lang="nl">' "$metainfo" || fail "the metainfo has no Dutch summary"
   grep -q '<caption>' "$metainfo" || fail "the screenshot has no caption"
+  grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" \
+    || fail "the metainfo does not give the project's licence"
+  grep -q '<metadata_license>CC0-1.0</metadata_license>' "$metainfo" \
+    || fail "the metainfo does not give its own licence"
+  # The other AppStream validator, as software centres built on it read the file.
+  for level in validate-relax validate validate-strict; do
+    appstream-util "$level" --nonet "$metainfo" || fail "appstream-util $level rejects the metainfo"
+  done
 else
   fail "no metainfo"
 fi
@@ -65,6 +95,38 @@ fi
 for doc in usr/share/man/man1/quendril.1.gz usr/share/doc/quendril/copyright usr/share/doc/quendril/changelog.gz; do
   [ -f "$root/$doc" ] || fail "no /$doc"
 done
+
+# The manual page: apropos finds it for "factor" and "gcd" (its NAME line, as man-db reads it), and
+# it has the sections a reader looks for.
+manpage="$root/usr/share/man/man1/quendril.1.gz"
+if [ -f "$manpage" ]; then
+  whatis=$(lexgrog "$manpage" || true)
+  for word in factor gcd; do
+    grep -qw "$word" <<< "${whatis#*: }" || fail "apropos $word would not find the manual page: $whatis"
+  done
+  for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" BUGS AUTHOR "SEE ALSO"; do
+    zgrep -qx "\.SH \"\?$section\"\?" "$manpage" || fail "the manual page has no $section section"
+  done
+  zgrep -qF '.BR factor (1)' "$manpage" || fail "the manual page does not refer to factor(1)"
+fi
+
+# The licence: GPL-3.0-or-later, in Debian's machine-readable copyright format, pointing to the
+# text Debian ships; the AppStream metadata under CC0-1.0.
+copyright="$root/usr/share/doc/quendril/copyright"
+if [ -f "$copyright" ]; then
+  head -1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    || fail "the copyright file is not in the machine-readable format"
+  grep -qx 'License: GPL-3+' "$copyright" || fail "the copyright file does not grant GPL-3+"
+  grep -qF '/usr/share/common-licenses/GPL-3' "$copyright" || fail "the copyright file does not point to the GPL's text"
+  grep -qx 'License: CC0-1.0' "$copyright" || fail "the copyright file does not give the metadata's licence"
+fi
+
+# Installed-Size as dpkg-gencontrol counts it: every file and link rounded up to whole KiB, one
+# KiB for every other entry (each directory, the top one included).
+installed_size=$(dpkg-deb -f "$deb" Installed-Size)
+counted=$(find "$root" -printf '%y %s\n' \
+  | awk '$1 == "f" || $1 == "l" { kib += int(($2 + 1023) / 1024); next } { kib += 1 } END { print kib }')
+[ "$installed_size" = "$counted" ] || fail "Installed-Size says $installed_size KiB, the files take $counted KiB"
 
 # Dependencies: the libraries from the scan, and the fonts the window asks for by name.
 depends=$(dpkg-deb -f "$deb" Depends)

@@ -6,6 +6,7 @@
 # against the reference with stops and resets at pumps). Exits non-zero on a crash, a sanitizer
 # finding or a mismatch; the failing input is saved under BUILD_DIR and replayed by passing that
 # file to BUILD_DIR/fuzz/TARGET_fuzz.
+# SPDX-License-Identifier: GPL-3.0-or-later
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

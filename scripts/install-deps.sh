@@ -6,6 +6,7 @@
 #   test  run, plus every test, check, benchmark and the package (make test; the default)
 #   root  making a clean Debian root to run the tests in (make test-trixie)
 # The names exist on Debian 12 and 13 alike (unversioned clang, libclang-rt-dev).
+# SPDX-License-Identifier: GPL-3.0-or-later
 set -euo pipefail
 
 run_packages=(
@@ -21,7 +22,7 @@ test_packages=(
   xclip wmctrl
   sway qt6-wayland wtype grim wl-clipboard
   clang libclang-rt-dev
-  dpkg-dev file appstream desktop-file-utils lintian
+  dpkg-dev file appstream appstream-util desktop-file-utils lintian man-db
 )
 root_packages=(make debootstrap git)
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Opens the program on the desktop, or explains what to do on a machine without one.
+# SPDX-License-Identifier: GPL-3.0-or-later
 set -euo pipefail
 build=${1:-build}
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

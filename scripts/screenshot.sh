@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Starts the real program on a virtual X display, enters the worked example, and saves pictures.
+# SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Usage: scripts/screenshot.sh [build-dir] [out-dir]
 # Writes, for scale 1 and 2 (QT_SCALE_FACTOR): main-<n>x.png, the main window after 360, 84 and

@@ -1,4 +1,5 @@
 // The main window: its construction, and which handler each control's event calls.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Unit1.h"
 
 #include <QApplication>

@@ -1,4 +1,5 @@
 // The main window: four number rows, the result frame, the status line, the commands and the logo.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "groupbox.h"

@@ -1,4 +1,5 @@
 // The main window's commands: where the buttons drive the engine.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Unit1.h"
 
 #include <QCloseEvent>

@@ -1,4 +1,5 @@
 // The main window's controls: their places, texts, fonts, colours and tab order.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Unit1.h"
 
 #include "fonts.h"

@@ -1,5 +1,6 @@
 // The main window's key preview: the entry-field filter, Enter along the rows, the lone-0 rule,
 // the accelerators and the arrow keys among the command buttons.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Unit1.h"
 
 #include <QApplication>

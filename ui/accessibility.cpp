@@ -1,4 +1,5 @@
 // Accessible interfaces for the program's own widgets, and the names of the standard ones.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "accessibility.h"
 
 #include <QAccessible>

@@ -1,4 +1,5 @@
 // What a screen reader hears of the windows: names, roles and descriptions, and their changes.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 class TForm1;

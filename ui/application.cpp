@@ -1,4 +1,5 @@
 // The application title and the error box, as the commands of the main window use them.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "application.h"
 
 #include <QApplication>
@@ -9,8 +10,16 @@
 
 #include "accessibility.h"
 #include "fonts.h"
+#include "qtext.h"
+#include "settings.h"
 
 void SetUpApplication() {
+  // A Wayland desktop finds the menu entry, and with it the icon and the task bar's name, by this
+  // name, the windows' app_id. An X11 desktop matches the windows' class with the entry's
+  // StartupWMClass instead; Qt makes the class from the application name, which would otherwise
+  // be the name the program was started by ("quendril" through the link in /usr/bin).
+  QGuiApplication::setDesktopFileName(FromUtf8(kDesktopFileName));
+  QCoreApplication::setApplicationName(FromUtf8(kProjectName));
   // One style everywhere, so the controls look the same whatever desktop theme the machine has.
   QApplication::setStyle(QStringLiteral("Fusion"));
   QApplication::setWindowIcon(ProgramIcon());

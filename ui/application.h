@@ -1,4 +1,5 @@
 // What the windows take from the application object: the look, the title and the error box.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QIcon>
@@ -8,8 +9,9 @@
 // pixels, so that a scaled screen or a large task switcher takes a sharp one.
 QIcon ProgramIcon();
 
-// Sets what every window of the program shares: the widget style, the icon and the fonts. Call
-// once, right after the application object is made and before any window is built.
+// Sets what every window of the program shares: the desktop file name, the widget style, the icon
+// and the fonts. Call once, right after the application object is made and before any window is
+// built.
 void SetUpApplication();
 
 // The title made from a program file's path: the directory dropped, the name cut at its first ".",

@@ -1,4 +1,5 @@
 // The paint box canvas: every operation draws on the surface image and reports where.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "canvas.h"
 
 #include <QFontMetrics>

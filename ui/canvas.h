@@ -1,4 +1,5 @@
 // Drawing on a paint box: fills, opaque text anchored at its top-left corner, and text widths.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QColor>

@@ -1,4 +1,5 @@
 // The copy menus of the strips and the result field.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "copymenus.h"
 
 #include <QClipboard>

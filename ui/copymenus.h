@@ -1,4 +1,5 @@
 // "Kopieer" on the answers: a right click on a strip or on the result field copies it as text.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QString>

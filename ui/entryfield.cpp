@@ -1,4 +1,5 @@
 // The entry field seen by the engine through its text, and by the user through the keyboard.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "entryfield.h"
 
 #include <QAction>

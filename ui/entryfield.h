@@ -1,4 +1,5 @@
 // A row's entry field: a one-line text field that the engine reads and empties.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QLineEdit>

@@ -1,4 +1,5 @@
 // Factorisations as text, read from the row table slot by slot like the strip painting.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "factortext.h"
 
 #include <QStringList>

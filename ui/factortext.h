@@ -1,4 +1,5 @@
 // A row's factorisation as text: for reading aloud, for the screen, and for copying elsewhere.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QString>

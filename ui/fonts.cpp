@@ -1,4 +1,5 @@
 // Resolves the window font families, loading the one bitmap sans that fontconfig does not list.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "fonts.h"
 
 #include <QFile>

@@ -1,4 +1,5 @@
 // The window font families mapped onto fonts this machine has, with matching widths.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QFont>

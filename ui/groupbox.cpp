@@ -1,4 +1,5 @@
 // Paints the captioned frame: the etched edge first, then the caption over its top line.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "groupbox.h"
 
 #include <QAccessible>

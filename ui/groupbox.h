@@ -1,4 +1,5 @@
 // A frame with a caption set into its top edge, in the window's own colours.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QString>

@@ -1,4 +1,5 @@
 // The help window: its fixed text, and the show and hide handlers that lock the main window.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "helpunit.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -48,7 +50,18 @@ class TFixedPitchLayout : public QPlainTextDocumentLayout {
   }
 };
 
+// The start of a span of length size placed from pos within [lo, lo + span).
+int PlaceAlong(int pos, int size, int lo, int span) {
+  if (size >= span) return lo;
+  return std::clamp(pos, lo, lo + span - size);
+}
+
 }  // namespace
+
+QPoint PlaceWithin(const QRect& outer, const QRect& screen) {
+  return {PlaceAlong(outer.x(), outer.width(), screen.x(), screen.width()),
+          PlaceAlong(outer.y(), outer.height(), screen.y(), screen.height())};
+}
 
 QStringList Thelpform::HelpLines() {
   return {
@@ -90,7 +103,8 @@ Thelpform::Thelpform(QWidget* mainWindow)
   // Outer frame 505 x 548 at 638, 130. Like the main window, the client area leaves room for a
   // frame of 8 pixels at the sides and bottom and 31 at the top; move() places the frame itself.
   move(638, 130);
-  resize(kOuterWidth - 16, kOuterHeight - 39);
+  resize(kOuterWidth - kDesignedFrame.left() - kDesignedFrame.right(),
+         kOuterHeight - kDesignedFrame.top() - kDesignedFrame.bottom());
   setFont(MakeFont("MS Sans Serif", 10));
   QPalette windowPalette = palette();
   windowPalette.setColor(QPalette::Window, clBtnFace);
@@ -124,6 +138,18 @@ Thelpform::Thelpform(QWidget* mainWindow)
   Memo1->installEventFilter(this);
   setFocusProxy(Memo1);
   MakeAccessible(*this);
+}
+
+void Thelpform::KeepOnMainScreen() {
+  QScreen* screen = mainWindow_ ? mainWindow_->screen() : this->screen();
+  if (screen == nullptr) return;
+  // The real frame once the window system has drawn one; before that, the one the outer size
+  // was designed with.
+  QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+  if (frame.isNull()) frame = kDesignedFrame;
+  const QRect outer(pos(), size().grownBy(frame));
+  const QPoint place = PlaceWithin(outer, screen->availableGeometry());
+  if (place != outer.topLeft()) move(place);
 }
 
 void Thelpform::FormShow() {
@@ -161,6 +187,15 @@ void Thelpform::FormClose() { FormHide(); }
 
 void Thelpform::FormKeyPress(char& Key) {
   if (Key == 27) FormHide();
+}
+
+void Thelpform::setVisible(bool visible) {
+  // Before the window system has the window: on the first showing move() then places the frame,
+  // as in the constructor; from the second on, the window knows its real frame. (Once the window
+  // exists and before it was first shown, move() would take its frame as none and place the
+  // client area there, the title bar above it.)
+  if (visible && !isVisible()) KeepOnMainScreen();
+  QWidget::setVisible(visible);
 }
 
 void Thelpform::showEvent(QShowEvent* event) {

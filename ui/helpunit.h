@@ -1,10 +1,18 @@
 // The help window: a fixed text that holds the main window disabled while it is shown.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QMargins>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 class QPlainTextEdit;
+
+// Where a window whose outer frame is outer goes so that it lies wholly within screen: where it is
+// when it does; otherwise moved the shortest way in, and to the screen's left or top edge along a
+// side where it is larger than the screen, so that its title bar stays within reach.
+QPoint PlaceWithin(const QRect& outer, const QRect& screen);
 
 class Thelpform : public QWidget {
   Q_OBJECT
@@ -13,6 +21,8 @@ class Thelpform : public QWidget {
   // The window's outer size, frame and title bar included.
   static constexpr int kOuterWidth = 505;
   static constexpr int kOuterHeight = 548;
+  // The frame the outer size allows for, where the window system has not told the real one.
+  static constexpr QMargins kDesignedFrame{8, 31, 8, 8};
 
   // Builds the window hidden. mainWindow is disabled while this window is shown; it must outlive
   // the shown state (a stale pointer is noticed and skipped).
@@ -33,6 +43,13 @@ class Thelpform : public QWidget {
 
   // Puts the shown window in front with the keyboard, restoring it first if it was minimised.
   void BringToFront();
+
+  // Keeps the window at its place (left 638, top 130 as designed, or where the user moved it)
+  // where that lies wholly on the screen that holds the main window, and otherwise moves it the
+  // shortest way onto that screen. Runs each time the window is shown, just before.
+  void KeepOnMainScreen();
+
+  void setVisible(bool visible) override;
 
   // The memo's lines, in order: the fixed text and the project's credits.
   static QStringList HelpLines();

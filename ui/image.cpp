@@ -1,4 +1,5 @@
 // The logo widget: transparency taken from the picture's lower-left pixel, and the click.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "image.h"
 
 #include <QBitmap>

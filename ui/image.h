@@ -1,4 +1,5 @@
 // The logo picture: drawn at its own size, one colour see-through, and clickable.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QPainter>

@@ -1,4 +1,5 @@
 // The key translation both windows share: typed characters and accelerator letters.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "keytranslation.h"
 
 #include <QGuiApplication>

@@ -1,5 +1,6 @@
 // Which keys type a character, and which letter a key stands for as an accelerator: the one rule
 // both windows' key previews follow.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QString>

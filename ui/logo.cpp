@@ -1,4 +1,5 @@
 // The logo as shapes: crisp at every scale factor, where the 79 x 19 picture would be blown up.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "logo.h"
 
 #include <QPainter>

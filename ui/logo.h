@@ -1,4 +1,5 @@
 // The logo drawn from shapes and lettering rather than pixels, for screens that scale the window.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 class QPainter;

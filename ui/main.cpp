@@ -1,4 +1,5 @@
 // Start-up: the application object, the main window, the hidden help window, then the event loop.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 
 #include "application.h"
@@ -7,6 +8,9 @@
 #include "Unit1.h"
 
 int main(int argc, char* argv[]) {
+  // --help and --version are answered before Qt opens a display, so they work without one.
+  if (const std::optional<std::string> answer = CommandLineAnswer(argc, argv))
+    return PrintAnswer(*answer);
   const std::unique_ptr<QApplication> application = OpenApplication(argc, argv);
   SetUpApplication();
 

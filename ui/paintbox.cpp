@@ -1,4 +1,5 @@
 // The factor strip widget: a surface image, the canvas on it, and the two ways it reaches the screen.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "paintbox.h"
 
 #include <QPaintEvent>

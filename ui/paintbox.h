@@ -1,4 +1,5 @@
 // A factor strip: a drawing area whose paint handler draws on its canvas, shown as drawn.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QImage>

@@ -1,4 +1,5 @@
 // Strip painting from the factor table, so that what a strip shows always follows the table.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "paintfactors.h"
 
 #include <cassert>

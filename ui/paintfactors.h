@@ -1,4 +1,5 @@
 // Writes a row's factorisation into its strip as a product with raised exponents.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
 // The window colours by their usual names (clBtnFace, clNavy, ...), as exact RGB values.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QColor>

@@ -1,4 +1,5 @@
 // Looks into GLib's main context the way one of its iterations starts, and stops before the poll.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "pendingevents.h"
 
 #include <QAbstractEventDispatcher>

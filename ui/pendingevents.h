@@ -1,4 +1,5 @@
 // Whether the thread's event loop has anything to handle, found without a pass through the loop.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // GLib's main context, as glib.h names it.

@@ -1,4 +1,5 @@
 // Text handed between the engine's UTF-8 strings and Qt's strings.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QString>

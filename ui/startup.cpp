@@ -1,10 +1,16 @@
 // The application object made under a watch for the display failing to open.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "startup.h"
 
 #include <QByteArray>
 #include <QList>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "settings.h"
 
 namespace {
 
@@ -66,4 +72,42 @@ std::unique_ptr<QApplication> OpenApplication(int& argc, char** argv) {
     qt_message_output(m.type, QMessageLogContext(m.file, m.line, m.function, m.category), m.text);
   HeldMessages().clear();
   return application;
+}
+
+std::optional<std::string> CommandLineAnswer(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument(argv[i]);
+    if (argument == "--help") {
+      return "Usage: quendril [--help | --version | QT-OPTION...]\n"
+             "Opens a window that splits up to four numbers into prime factors and shows their\n"
+             "greatest common divisor.\n"
+             "\n"
+             "  --help     show this help and exit\n"
+             "  --version  show the version and exit\n"
+             "\n"
+             "Qt's standard options apply, for example -display NAME (X11) and -platform NAME.\n"
+             "See quendril(1).\n";
+    }
+    if (argument == "--version") {
+      return "quendril " + std::string(kProjectVersion) +
+             "\n"
+             "Copyright (C) 2026 The Quendril developers\n"
+             "License GPL-3.0-or-later <https://www.gnu.org/licenses/gpl-3.0.html>\n"
+             "This is free software: you are free to change and redistribute it.\n"
+             "There is NO WARRANTY, to the extent permitted by law.\n";
+    }
+  }
+  return std::nullopt;
+}
+
+int PrintAnswer(const std::string& answer) {
+  errno = 0;
+  std::fwrite(answer.data(), 1, answer.size(), stdout);
+  // Written means flushed without error: an answer lost on a full disk is no success.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "quendril: cannot write to standard output: %s\n",
+                 errno != 0 ? std::strerror(errno) : "write error");
+    return 1;
+  }
+  return 0;
 }

@@ -1,4 +1,5 @@
 // What the engine writes lands in the window's labels; its pump runs Qt's event handling.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "windowhost.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,5 @@
 // The engine's window on Qt: status line, result frame and a cheap event pump.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QElapsedTimer>

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts the program on its own virtual X display with an accessibility bus, and reads it as a
 # screen reader would (read_window.py).
+# SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Usage: tests/atspi/atspi_check.sh PROGRAM
 set -euo pipefail

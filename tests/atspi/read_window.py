@@ -8,6 +8,7 @@ names the strips, the result frame, the result and the status line announced dur
 what they read after it. A second run over four 18-digit primes must announce each row's
 "processing" status while it runs. Prints every check and exits 1 if any failed.
 """
+# SPDX-License-Identifier: GPL-3.0-or-later
 import subprocess
 import sys
 

@@ -7,6 +7,7 @@ Each table below is a theme; each row a named case run on a freshly started prog
 real X input and read back from outside the process (see quendril_display.py). Rows named
 "fault N" are the faults first found on a real display that no offscreen test could see.
 """
+# SPDX-License-Identifier: GPL-3.0-or-later
 
 import argparse
 import os
@@ -619,6 +620,63 @@ CLOSING = [
     ("closing during a run ends the program once the command is over", close_during_run),
 ]
 
+# ---- the program on a small screen, and the desktop's view of it --------------------------------
+
+SMALL_SCREEN = (1024, 768)
+DESKTOP_ENTRY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging",
+                             "org.example.quendril.desktop")
+
+
+def help_wholly_on_small_screen(p):
+    """The help window's designed place, left 638, would put its right edge 119 pixels off a
+    1024 x 768 screen; it comes up moved left just enough, at its designed height."""
+    show_help(p)
+    left, top, width, height = p.frame(p.help_window())
+    screen_width, screen_height = SMALL_SCREEN
+    check(left >= 0 and top >= 0 and left + width <= screen_width
+          and top + height <= screen_height,
+          f"the help window's frame {width}x{height}+{left}+{top} is not wholly on the "
+          f"{screen_width} x {screen_height} screen")
+    # Moved by the frame it was designed with (505 x 548), the real one being drawn only later.
+    check((left, top) == (screen_width - 505, 130),
+          f"the help window's frame {width}x{height}+{left}+{top} is not at "
+          f"{screen_width - 505}, 130, moved just enough")
+    keys("Escape")
+    wait_until("the main window back", p.main_back)
+
+
+def window_class_matches_menu_entry(p):
+    """An X11 desktop matches a window to its menu entry (for its icon and its task bar button) by
+    comparing the window's class with the entry's StartupWMClass; also when the program is started
+    as the menu entry starts it, through a link named quendril (fault: the class followed the
+    name it was started by)."""
+    with open(DESKTOP_ENTRY) as entry:
+        wanted = [line.split("=", 1)[1].strip() for line in entry
+                  if line.startswith("StartupWMClass=")]
+    check(wanted, "the menu entry has no StartupWMClass")
+    program = os.path.realpath(p.proc.args[0])
+    link = os.path.join(p.desktop.tmp, "quendril")
+    if not os.path.lexists(link):
+        os.symlink(program, link)
+    started = p.desktop.start(link)
+    try:
+        for wid, name in [(started.main, "main window"), (None, "help window")]:
+            if wid is None:
+                show_help(started)
+                wid = started.help_window()
+            wm_class = started.wm_class(wid)
+            check(len(wm_class) == 2 and wm_class[1] == wanted[0],
+                  f"started as quendril, the {name}'s WM_CLASS is {wm_class}, the menu entry's "
+                  f"StartupWMClass {wanted[0]}")
+    finally:
+        started.stop()
+
+
+ON_SMALL_SCREEN = [
+    ("the help window lies wholly on a 1024 x 768 screen", help_wholly_on_small_screen),
+    ("the windows' class is the menu entry's StartupWMClass", window_class_matches_menu_entry),
+]
+
 TABLES = {
     "keys": ENTRY_KEYS,
     "enter": ENTER_AND_ZERO,
@@ -628,26 +686,57 @@ TABLES = {
     "errorbox": ERROR_BOX,
     "menu": MENU,
     "closing": CLOSING,
+    "smallscreen": ON_SMALL_SCREEN,
 }
+# Tables run on a screen of their own size (the others on the desktop's usual 1280 x 1024).
+SCREEN_SIZES = {"smallscreen": SMALL_SCREEN}
 
 
 # ---- without a display --------------------------------------------------------------------------
 
-def no_display(program):
+def command_line_cases(version):
+    """(name, arguments, where stdout goes, status, what stdout starts with, stderr lines)."""
+    version = f"{version}\n" if version else ""
+    return [
+        ("--help", ["--help"], None, 0, "Usage: quendril ", 0),
+        ("--version", ["--version"], None, 0, f"quendril {version}", 0),
+        ("--version after a Qt option", ["-platform", "xcb", "--version"], None, 0,
+         f"quendril {version}", 0),
+        ("the first of --help and --version answers", ["--version", "--help"], None, 0,
+         f"quendril {version}", 0),
+        ("--help to a full disk fails", ["--help"], "/dev/full", 1, "", 1),
+    ]
+
+
+def no_display(program, version):
     """fault 9: without a display the program says so in one line and ends with status 1; where
-    Qt's display plugin gave a reason, the line carries it (the display it could not reach)."""
+    Qt's display plugin gave a reason, the line carries it (the display it could not reach).
+    --help and --version answer without a display and without a window."""
     failed = 0
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
     for name, display in [("no DISPLAY", None), ("a DISPLAY nobody serves", ":1023")]:
-        env = {k: v for k, v in os.environ.items()
-               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-        if display:
-            env["DISPLAY"] = display
-        result = subprocess.run([program], env=env, capture_output=True, text=True, timeout=60)
+        run_env = dict(env, **({"DISPLAY": display} if display else {}))
+        result = subprocess.run([program], env=run_env, capture_output=True, text=True,
+                                timeout=60)
         lines = result.stderr.strip().splitlines()
         ok = (result.returncode == 1 and len(lines) == 1 and "display" in lines[0]
               and (display is None or f"could not connect to display {display}" in lines[0]))
         print(f"{'PASS' if ok else 'FAIL'}  no display: fault 9: {name}: exits 1 with one line"
               + ("" if ok else f"; got status {result.returncode} and {result.stderr!r}"),
+              flush=True)
+        failed += not ok
+    for name, args, out_path, status, starts, error_lines in command_line_cases(version):
+        with open(out_path or os.devnull, "w") as out_file:
+            result = subprocess.run([program, *args], env=env, text=True, timeout=60,
+                                    stdout=subprocess.PIPE if out_path is None else out_file,
+                                    stderr=subprocess.PIPE)
+        out = result.stdout or ""
+        lines = result.stderr.strip().splitlines()
+        ok = (result.returncode == status and out.startswith(starts)
+              and len(out.splitlines()) <= 10 and len(lines) == error_lines)
+        print(f"{'PASS' if ok else 'FAIL'}  no display: {name}: exits {status}"
+              + ("" if ok else f"; got status {result.returncode}, {out!r} and {result.stderr!r}"),
               flush=True)
         failed += not ok
     return failed
@@ -745,17 +834,20 @@ def main():
     parser.add_argument("--only", help="run only the cases whose name matches")
     parser.add_argument("--wayland", action="store_true",
                         help="on a Wayland compositor (sway, headless) instead of X")
+    parser.add_argument("--version", default="", help="the version --version must give")
     args = parser.parse_args()
     program = os.path.abspath(args.program)
     names = args.tables or [*TABLES, "nodisplay"]
     failed = 0
     if "nodisplay" in names:
-        failed += no_display(program)
+        failed += no_display(program, args.version)
         names = [n for n in names if n != "nodisplay"]
-    if names:
-        desktop_type = qd.WaylandDesktop if args.wayland else qd.Desktop
-        with desktop_type() as desktop:
+    desktop_type = qd.WaylandDesktop if args.wayland else qd.Desktop
+    for size in dict.fromkeys(SCREEN_SIZES.get(n, (1280, 1024)) for n in names):
+        with desktop_type(*size) as desktop:
             for name in names:
+                if SCREEN_SIZES.get(name, (1280, 1024)) != size:
+                    continue
                 table = TABLES[name]
                 if args.wayland:
                     table = on_wayland(name, table)

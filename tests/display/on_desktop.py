@@ -4,6 +4,7 @@ window manager, as the real-display suite sets it up) and ends with the command'
 
     on_desktop.py COMMAND [ARGS...]
 """
+# SPDX-License-Identifier: GPL-3.0-or-later
 import os
 import subprocess
 import sys

@@ -11,6 +11,7 @@ A table of cases is a list of (name, function); run_table runs each on a freshly
 and prints one line per case. Controls are found by role and order (the four entry fields, the
 status line) or by accessible name (the buttons); find_named() takes any accessible name.
 """
+# SPDX-License-Identifier: GPL-3.0-or-later
 
 import ctypes
 import os
@@ -391,6 +392,30 @@ class Program:
         """The help window is gone and the main window has the keyboard again."""
         wid = self.help_window()
         return not self.is_viewable(wid) and self.is_active(self.main)
+
+    @staticmethod
+    def frame(wid):
+        """The outer frame of window wid on the screen, as (left, top, width, height): its client
+        area grown by the frame extents the window manager gives it."""
+        info = subprocess.run(["xwininfo", "-id", str(wid)], capture_output=True, text=True,
+                              check=True).stdout
+
+        def field(name):
+            return int(re.search(rf"{name}:\s*(-?\d+)", info).group(1))
+
+        extents = subprocess.run(["xprop", "-id", str(wid), "_NET_FRAME_EXTENTS"],
+                                 capture_output=True, text=True).stdout
+        numbers = [int(n) for n in re.findall(r"-?\d+", extents.partition("=")[2])]
+        left, right, top, bottom = numbers if len(numbers) == 4 else (0, 0, 0, 0)
+        return (field("Absolute upper-left X") - left, field("Absolute upper-left Y") - top,
+                field("Width") + left + right, field("Height") + top + bottom)
+
+    @staticmethod
+    def wm_class(wid):
+        """The window's WM_CLASS as (instance, class)."""
+        out = subprocess.run(["xprop", "-id", str(wid), "WM_CLASS"], capture_output=True,
+                             text=True).stdout
+        return tuple(re.findall(r'"([^"]*)"', out))
 
     def request_close(self, wid):
         """Asks the window manager to close wid, as its title bar's close button does."""

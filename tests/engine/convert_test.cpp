@@ -1,4 +1,5 @@
 // Entry text to 64-bit number: what is accepted, the value it gives, and the exact error otherwise.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <cstdint>

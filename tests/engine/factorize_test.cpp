@@ -1,4 +1,5 @@
 // One row from entry text to factor table: results, status texts, pump cadence and interruption.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,4 +1,5 @@
 // The result frame after factoring: which rows are named and the common divisor of their numbers.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <array>

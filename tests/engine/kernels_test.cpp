@@ -1,4 +1,5 @@
 // Every trial-division kernel against an oracle built from the factors, and against the reference.
+// SPDX-License-Identifier: GPL-3.0-or-later
 //
 // Each kernel must leave the reference loop's table and call the pump at its divisors, also when
 // the pump stops the run or resets the row, and in every floating-point rounding mode; each

@@ -1,5 +1,6 @@
 // Random numbers through Factorize and ComputeGcd, checked against facts worked out apart from the
 // engine: the prime check, the product of the table, std::gcd and the caption rule.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <cstdint>

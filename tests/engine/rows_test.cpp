@@ -1,4 +1,5 @@
 // The row table after start-up and the two blanking operations.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include "fake_host.h"

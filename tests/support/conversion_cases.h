@@ -1,6 +1,7 @@
 // The one table of entry texts with what the conversion makes of them: the conversion tests hold
 // the real conversion to it, and the fuzz target and the conversion tests hold the model to it, so
 // that the model is not merely agreeing with itself.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // A second, separately written reading of the entry-text rules, so the fuzzer, the conversion
 // tests and the click storm have something to hold the real conversion against.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <cstdint>

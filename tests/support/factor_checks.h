@@ -1,5 +1,6 @@
 // What a finished factor command must leave, checked from the outside: a row's table as the
 // factorisation of its number, and the result frame's caption for the rows taken.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <cstdint>

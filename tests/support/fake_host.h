@@ -2,6 +2,7 @@
 // act during a pump, the entry fuzz target reads what the engine wrote, and the window benchmark
 // times the engine alone against the real window. And a relay that sits between the engine and
 // the real window, for the window tests and the benchmark to watch what passes.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <array>

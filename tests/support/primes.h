@@ -1,4 +1,5 @@
 // The prime check every test, fuzz target and benchmark uses, and the number helpers around it.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <cstdint>

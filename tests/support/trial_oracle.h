@@ -1,4 +1,5 @@
 // What the trial-division loop must produce, worked out from a number's prime factors alone.
+// SPDX-License-Identifier: GPL-3.0-or-later
 //
 // Used by the kernel tests as an oracle independent of every loop, and by the benchmark to count
 // the divisors a run tries. From the factors and the loop's rules it derives the end divisor (the

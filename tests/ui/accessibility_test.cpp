@@ -1,6 +1,7 @@
 // What assistive technology reads of the windows through Qt's accessibility interface, and the
 // "Kopieer" menus of the strips and the result field. The change events need a listening screen
 // reader, which the offscreen display never has: the real-display check hears them.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QAccessible>
 #include <QClipboard>
 #include <QContextMenuEvent>

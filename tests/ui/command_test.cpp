@@ -1,4 +1,5 @@
 // The commands: the factor cycle end to end, and stop, reset, typing, help and the link during a run.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QTest>

@@ -1,4 +1,5 @@
 // The entry field on its own: its character limit and its context menu.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>

@@ -1,4 +1,5 @@
 // The window font families resolve to the installed metric-compatible fonts, at the asked height.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 #include <QFontInfo>
 #include <QTest>

@@ -1,4 +1,5 @@
 // The help window: its text and frame, and how showing and hiding it lock and free the main window.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 #include <QFontInfo>
 #include <QLineEdit>

@@ -1,4 +1,5 @@
 // The keyboard rules: what reaches an entry field, Enter along the rows, accelerators and focus.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QClipboard>
 #include <QTest>
 #include <QTestEventList>

@@ -1,5 +1,6 @@
 // The key translation without a window: which keys type which characters, and which letter a key
 // stands for as an accelerator, as X11 delivers the keys.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QKeyEvent>
 #include <QTest>
 

@@ -1,4 +1,5 @@
 // The end of the program: closing the main window ends the event loop, during a run only after it.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QTest>
 
 #include "window_fixture.h"

@@ -1,5 +1,6 @@
 // The event pump's look for waiting events, and what it means for a run: whatever arrives during a
 // run is handled at the next look, while most looks find nothing and pass through no event loop.
+// SPDX-License-Identifier: GPL-3.0-or-later
 //
 // Run by CTest offscreen on Qt's usual event loop, which can be looked into, and with QT_NO_GLIB=1
 // on one that cannot, where every look must count as finding something; and once more on a real X

@@ -1,5 +1,6 @@
 // Pictures and lines on scaled screens: the logo and the icon come from shapes or large masters,
 // never from a small picture blown up, and the help text keeps its border. Run at every scale.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QPlainTextEdit>
 #include <QSet>
 #include <QTest>

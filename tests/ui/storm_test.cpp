@@ -1,4 +1,5 @@
 // The click storm: seeded random input on the main window, much of it in runs, checked after each.
+// SPDX-License-Identifier: GPL-3.0-or-later
 //
 // Thousands of clicks, keys and pastes, with the window's invariants checked after every one.
 // Input goes in as the window system brings it: mouse clicks to the window under the pointer, keys

@@ -1,4 +1,5 @@
 // The factor strips: where the ink of numbers, dots and raised exponents falls, and when it shows.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QFontMetrics>
 #include <QTest>
 

@@ -1,4 +1,5 @@
 // Shared by the window tests: a fresh, shown and active main window per test, and what they look at.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QApplication>

@@ -1,4 +1,5 @@
 // The main window as it opens: its controls' places, texts, fonts and colours, and its start state.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QLineEdit>
 #include <QAbstractButton>
 #include <QLabel>
