@@ -3,6 +3,7 @@
 # by debootstrap (minbase) from this machine's configured Debian source, with this clone's
 # committed files copied in by git archive. The program, the tests and the package are built and
 # checked there with that release's compilers, Qt and tools.
+# SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Usage: scripts/test-in-root.sh [RELEASE [COMMAND]]   (trixie and ./make.sh test unless given;
 #        needs root)

@@ -9,6 +9,7 @@ Reads lines "move X Y", "press BUTTON", "release BUTTON" (Linux button codes: 27
 274 middle) and answers each with "ok" once the compositor has handled it. The device stays on the
 seat until standard input ends, as a mouse stays plugged in.
 """
+# SPDX-License-Identifier: GPL-3.0-or-later
 import os
 import socket
 import struct
