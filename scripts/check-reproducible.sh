@@ -6,12 +6,15 @@
 #
 # Two comparisons with the package "make package" left in build-dir:
 #  1. cpack run once more on the same build folder, later (the files' times, the archive's order);
-#  2. the package built from nothing from a copy of the sources at another path, by another build
-#     folder, under umask 077 (the paths in the program, the resources' times, the files' modes).
+#  2. the package built from nothing from a copy of the sources at another path, under umask 077
+#     (the paths in the program, the resources' times, the files' modes).
 # The copy holds the files git knows and the new files it does not ignore, as they are in the
-# working tree, so a tree with changes not yet committed is compared with itself. Only what the
-# package holds is built the second time (no tests, no benchmarks). A difference is shown file by
-# file (diffoscope, where it is installed, shows more).
+# working tree, so a tree with changes not yet committed is compared with itself. Its build folder
+# lies where build-dir lies from the sources (build/ inside them, as a clone builds it): the
+# generated sources include the headers by their path from there, and the debug information, from
+# which the program's build-id is made, holds that path. Only what the package holds is built the
+# second time (no tests, no benchmarks). A difference is shown file by file (diffoscope, where it
+# is installed, shows more).
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 source=$(cd "$(dirname "$0")/.." && pwd)
@@ -56,12 +59,14 @@ compare "cpack run again on $build" "$work/again/$name"
 
 # 2. A fresh build of a copy of the sources, configured as the first was.
 cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+copy="$work/elsewhere/$(basename "$source")"
+copy_build="$copy/$(realpath --relative-to="$source" "$build")"
 (
   umask 077
-  mkdir "$work/elsewhere"
+  mkdir -p "$copy"
   git -C "$source" ls-files -z --cached --others --exclude-standard \
-    | (cd "$source" && tar --null -T - -cf -) | tar -C "$work/elsewhere" --no-same-permissions -xf -
-  cmake -S "$work/elsewhere" -B "$work/elsewhere-build" \
+    | (cd "$source" && tar --null -T - -cf -) | tar -C "$copy" --no-same-permissions -xf -
+  cmake -S "$copy" -B "$copy_build" \
     -DCMAKE_BUILD_TYPE="$(cached CMAKE_BUILD_TYPE)" \
     -DCMAKE_CXX_COMPILER="$(cached CMAKE_CXX_COMPILER)" \
     -DCMAKE_CXX_FLAGS="$(cached CMAKE_CXX_FLAGS)" \
@@ -69,13 +74,13 @@ cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
     -DQUENDRIL_EMAIL="$(cached QUENDRIL_EMAIL)" \
     -DQUENDRIL_WEB_ADDRESS="$(cached QUENDRIL_WEB_ADDRESS)" \
     -DBUILD_TESTING=OFF -DQUENDRIL_BUILD_BENCH=OFF > "$work/elsewhere.log"
-  cmake --build "$work/elsewhere-build" -j "${JOBS:-$(nproc)}" >> "$work/elsewhere.log"
-  cd "$work/elsewhere-build" && cpack -G DEB >> "$work/elsewhere.log"
+  cmake --build "$copy_build" -j "${JOBS:-$(nproc)}" >> "$work/elsewhere.log"
+  cd "$copy_build" && cpack -G DEB >> "$work/elsewhere.log"
 ) || { cat "$work/elsewhere.log" >&2; exit 1; }
-compare "a fresh build of the sources at another path, under umask 077" \
-  "$work/elsewhere-build/$name"
+compare "a fresh build of the sources at another path, under umask 077" "$copy_build/$name"
 
 if [ "$failures" -ne 0 ]; then
-  echo "$deb is not reproducible." >&2
+  trap - EXIT
+  echo "$deb is not reproducible; both builds are kept in $work for a closer look." >&2
   exit 1
 fi
