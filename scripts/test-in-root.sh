@@ -13,6 +13,9 @@
 # bare root and installs the packages through the README's command. QUENDRIL_FRESH=1 makes the
 # root again from nothing and empties the package cache first.
 set -euo pipefail
+# The whole script is one block, read before any of it runs: editing the file during a long run
+# cannot change what the run does.
+{
 release=${1:-trixie}
 command=${2:-./make.sh test}
 cache=${QUENDRIL_CACHE:-/var/cache/quendril}
@@ -59,6 +62,8 @@ fi
 mkdir -p "$archives/partial"
 
 root=$(mktemp -d /var/tmp/quendril-"$release".XXXXXX)
+# The root's own / must be open to every user, as on a machine: the tests run sway as nobody.
+chmod 755 "$root"
 mounted=()
 cleanup() {
   local status=$?
@@ -87,6 +92,7 @@ trap 'exit 130' INT TERM
 
 if [ -f "$tarball" ]; then
   tar -xf "$tarball" -C "$root"
+  chmod 755 "$root"
   phase "bare $release root unpacked from the cache"
 else
   debootstrap --variant=minbase "$release" "$root" "$mirror" > "$root.debootstrap.log" 2>&1 || {
@@ -136,3 +142,4 @@ if [ "$status" -ne 0 ]; then
   echo "$command failed in the $release root (status $status)." >&2
 fi
 exit "$status"
+}

@@ -8,13 +8,9 @@
 #include <QHideEvent>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QShowEvent>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextLayout>
 #include <QWindow>
 
 #include "accessibility.h"
@@ -28,27 +24,6 @@
 Thelpform* helpform = nullptr;
 
 namespace {
-
-// The help text's lines, kLinePitch pixels apart whatever leading the font reports: Qt 6.4 gives
-// Liberation Sans at 15 pixels about half a pixel of leading and puts its lines 18 pixels apart,
-// Qt 6.8 gives none and puts them 17 apart. A plain text box stacks its lines by the height this
-// layout gives each line of text (every line of the help text is a line of its own).
-class TFixedPitchLayout : public QPlainTextDocumentLayout {
- public:
-  static constexpr int kLinePitch = 18;
-
-  explicit TFixedPitchLayout(QTextDocument* document) : QPlainTextDocumentLayout(document) {}
-
-  QRectF blockBoundingRect(const QTextBlock& block) const override {
-    QRectF box = QPlainTextDocumentLayout::blockBoundingRect(block);
-    if (!block.isValid() || !block.isVisible()) return box;
-    const int lines = std::max(1, block.layout()->lineCount());
-    // The document's margin below its last line, as the plain layout adds it.
-    const qreal bottom = block.next().isValid() ? 0 : document()->documentMargin();
-    box.setHeight(lines * kLinePitch + bottom);
-    return box;
-  }
-};
 
 // The start of a span of length size placed from pos within [lo, lo + span).
 int PlaceAlong(int pos, int size, int lo, int span) {
@@ -112,9 +87,6 @@ Thelpform::Thelpform(QWidget* mainWindow)
   setAutoFillBackground(true);
 
   Memo1 = new QPlainTextEdit(this);
-  auto* text = new QTextDocument(Memo1);
-  text->setDocumentLayout(new TFixedPitchLayout(text));
-  Memo1->setDocument(text);
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setGeometry(13, 13, 384, 397);
   Memo1->setFont(MakeFont("Arial", 15));

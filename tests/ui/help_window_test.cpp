@@ -8,7 +8,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -49,7 +48,6 @@ class HelpWindowTest : public QObject {
   void cleanup();
 
   void memoHoldsTheTextLineByLine();
-  void memoLinesAre18PixelsApart();
   void memoIsReadOnly();
   void windowFrameAndPlaces();
 
@@ -129,29 +127,6 @@ void HelpWindowTest::memoHoldsTheTextLineByLine() {
   // The credits are real addresses, not left empty by a build that forgot to set them.
   QVERIFY(FromUtf8(kProjectEmail).contains('@'));
   QVERIFY(FromUtf8(kProjectWebAddress).startsWith("https://"));
-}
-
-void HelpWindowTest::memoLinesAre18PixelsApart() {
-  // The text's lines sit 18 pixels apart (in the window's own pixels) whatever leading the font
-  // reports: Liberation Sans at 15 pixels gives a leading of about half a pixel under Qt 6.4 and
-  // none under Qt 6.8, which would otherwise put the lines 18 or 17 pixels apart.
-  help_->show();
-  QVERIFY(QTest::qWaitForWindowExposed(help_.get()));
-  QPlainTextEdit* memo = help_->Memo1;
-  const QTextDocument* document = memo->document();
-  QTextCursor cursor(document->firstBlock());
-  int previousTop = memo->cursorRect(cursor).top();
-  for (int i = 1; i < document->blockCount(); ++i) {
-    cursor.setPosition(document->findBlockByNumber(i).position());
-    const int top = memo->cursorRect(cursor).top();
-    QVERIFY2(top - previousTop == 18, qPrintable(QStringLiteral("line %1 starts %2 pixels below line %3")
-                                                    .arg(i + 1).arg(top - previousTop).arg(i)));
-    previousTop = top;
-  }
-  // The last line of the text still lies inside the box.
-  QVERIFY2(previousTop + 18 <= memo->viewport()->height(),
-           qPrintable(QStringLiteral("last line at %1, box %2 high").arg(previousTop)
-                          .arg(memo->viewport()->height())));
 }
 
 void HelpWindowTest::memoIsReadOnly() {
