@@ -95,6 +95,7 @@ package-check: package
 bench: build
 	$(BUILD)/bench/quendril_bench
 	$(BUILD)/bench/quendril_window_bench
+	$(BUILD)/bench/quendril_startup_bench $(BUILD)/ui/Quendril $(BUILD)/bench/quendril_bare_window
 
 # The real program on a virtual X display with the worked example entered: PNGs in shots/.
 screenshot: build

@@ -8,6 +8,9 @@
 //    time and the thread's CPU time. The share is (window - the run without the pump) / window,
 //    against either run without it; a further run times every pump call from the inside, which
 //    the machine's noise moves far less than a difference of two runs.
+//    The reference loop factors the same four primes on the engine alone (--reference-reps runs,
+//    default 1, 0 leaves it out), and the whole factor command in the window is given as a
+//    multiple of its speed, by the thread's CPU time.
 // 2. Stop latency: during a run of the first prime in the real window, a stop arrives at a time
 //    spread over the run, either from a timer that clicks the stop button or as a mouse click on
 //    it posted into the event queue from another thread, as the window system would post one.
@@ -15,7 +18,7 @@
 //    factoriser gives up the row (its "process interrupted"), so a timer's own lateness and the
 //    wait for a pump that handles events are both inside the figure.
 //
-//   quendril_window_bench [--reps N] [--stops N]
+//   quendril_window_bench [--reps N] [--stops N] [--reference-reps N]
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
@@ -50,6 +53,7 @@ constexpr std::array<std::int64_t, kRowCount> kPrimes = {999999999999999989, 999
                                                          999999999999999877, 999999999999999863};
 
 constexpr double kPumpShareTarget = 0.01;
+constexpr double kSpeedUpTarget = 80.0;
 constexpr double kStopLatencyTargetMs = 20.0;
 
 // The window's own host with a clock on it: everything is passed on unchanged, the time spent
@@ -248,6 +252,7 @@ struct TPumpShare {
   std::uint64_t windowPumpsHandled = 0;
   bool canLook = false;
   bool correct = true;            // every run left each prime as its row's table
+  TTimes reference;               // the engine alone on the fakes with the reference loop
 };
 
 // Times the four primes reps times each way: the engine alone on fakes whose pump only counts,
@@ -255,7 +260,7 @@ struct TPumpShare {
 // the window once more with a clock around every pump call. Before each command the numbers are
 // entered and the window has painted them, as when a user clicks "fact/ggd".
 TPumpShare MeasurePumpShare(TForm1& form, TStopWatchHost& stopWatch, const QElapsedTimer& clock,
-                            int reps) {
+                            int reps, int referenceReps) {
   TPumpShare m;
   const std::array<TEdit*, kRowCount> edits = EditsOf(form);
   FakeWindow fakes;
@@ -327,6 +332,18 @@ TPumpShare MeasurePumpShare(TForm1& form, TStopWatchHost& stopWatch, const QElap
     runWindowNoPump();
     runTimedWindow();
   }
+  // The reference loop takes a hundred times as long; its runs come last.
+  const TKernel kernel = SelectedKernel();
+  SelectKernel(TKernel::Reference);
+  for (int rep = 0; rep < referenceReps; ++rep) {
+    fakes.Bind();
+    TimeInto(m.reference, [] {
+      for (std::uint8_t row = 1; row <= kRowCount; ++row) Factorize(row);
+    });
+    m.correct = m.correct && RowsHoldThePrimes();
+  }
+  SelectKernel(kernel);
+  bindTo(stopWatch);  // where the stop latency runs expect the rows
   return m;
 }
 
@@ -364,8 +381,25 @@ void PrintPumpShare(const TPumpShare& m, int reps) {
               share(&TTimes::wallMs, m.engine), share(&TTimes::cpuMs, m.engine));
   std::printf("| pump's share, (window - pump taken out) / window | %.2f%% | %.2f%% | | | |\n",
               share(&TTimes::wallMs, m.windowNoPump), share(&TTimes::cpuMs, m.windowNoPump));
-  std::printf("| pump's share, timed inside the pump | %.2f%% | | | | |\n\n",
+  std::printf("| pump's share, timed inside the pump | %.2f%% | | | | |\n",
               m.inPumpShare * 100);
+  if (m.reference.cpuMs < 1e300) {
+    std::printf("| engine alone, reference loop | %.1f | %.1f | %llu | - | - |\n",
+                m.reference.wallMs, m.reference.cpuMs,
+                static_cast<unsigned long long>(m.enginePumps));
+  }
+  std::printf("\n");
+  if (m.windowPumpsLooked != 0) {
+    std::printf("Looks for events: one every %.2f ms of the window's run (wall time).\n",
+                m.window.wallMs / static_cast<double>(m.windowPumpsLooked));
+  }
+  if (m.reference.cpuMs < 1e300) {
+    const double speedUp = m.reference.cpuMs / m.window.cpuMs;
+    std::printf(
+        "Factor command in the window against the reference loop, by CPU time: %.1fx "
+        "(target >= %.0fx, %s).\n",
+        speedUp, kSpeedUpTarget, speedUp >= kSpeedUpTarget ? "met" : "NOT MET");
+  }
   // The differences of two runs swing by a percent or so with the machine's noise; the share timed
   // inside the pump is what the target is read against.
   std::printf("Target: pump's share <= %.0f%%, timed inside the pump: %.2f%%, %s.\n\n",
@@ -426,14 +460,17 @@ void PrintStopLatency(TStopBy by, const TStopLatency& m, int stops) {
 int main(int argc, char** argv) {
   int reps = 5;
   int stops = 20;
+  int referenceReps = 1;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--reps" && i + 1 < argc) {
       reps = std::max(1, std::atoi(argv[++i]));
     } else if (arg == "--stops" && i + 1 < argc) {
       stops = std::max(1, std::atoi(argv[++i]));
+    } else if (arg == "--reference-reps" && i + 1 < argc) {
+      referenceReps = std::max(0, std::atoi(argv[++i]));
     } else {
-      std::fprintf(stderr, "usage: %s [--reps N] [--stops N]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--reps N] [--stops N] [--reference-reps N]\n", argv[0]);
       return 2;
     }
   }
@@ -450,7 +487,7 @@ int main(int argc, char** argv) {
   clock.start();
   TStopWatchHost stopWatch(form.Host(), clock);
 
-  const TPumpShare share = MeasurePumpShare(form, stopWatch, clock, reps);
+  const TPumpShare share = MeasurePumpShare(form, stopWatch, clock, reps, referenceReps);
   PrintPumpShare(share, reps);
 
   const double rowMs = share.engine.wallMs / kRowCount;

@@ -15,8 +15,11 @@
 namespace scan {
 
 // Finds the first i < n for which divisor + 2i divides value; answers n when none does.
-// Holds: value prime to 3, 5 and 7, 2 <= value < 2^63; divisor odd, kFloatFrom <= divisor,
-// divisor + 2n <= kMaxTried + 2.
+// Holds: 2 <= value < 2^63 with no prime factor up to kWheelPrimeMax (13); divisor odd,
+// kFloatFrom <= divisor, divisor + 2n <= kMaxTried + 2. Inside trial division every block starts
+// at kFloatFrom or later, after every smaller divisor has been divided out, so this always holds
+// there. A value with a factor 11 or 13 left would have divisors off the wheel, which no scanner
+// tests.
 using TScanFn = std::uint64_t (*)(std::uint64_t value, std::uint64_t divisor, std::uint64_t n);
 
 std::uint64_t ScanPortable(std::uint64_t value, std::uint64_t divisor, std::uint64_t n);
@@ -50,40 +53,174 @@ static_assert((kMaxTried + 1) * (kMaxTried + 1) > static_cast<std::uint64_t>(INT
 constexpr std::uint64_t kFloatFrom = 4097;
 static_assert(kFloatFrom > 4096 && kFloatFrom % 2 == 1);
 
-// The wheel: inside a block the value has no factor 3, 5 or 7 (the loop divided them out long
-// before), so of every kWheel consecutive numbers only the kSpokes odd ones prime to 3, 5 and 7
-// can divide it. Scanners step the wheel a turn at a time from a multiple of kWheel, testing the
-// numbers at its spokes in groups of kGroup, which the vector scanners fill with whole vectors
-// (six of eight lanes, twelve of four).
-constexpr std::uint64_t kWheel = 2 * 3 * 5 * 7;
-constexpr int kSpokes = 48;
+// The wheel: inside a block the value has no prime factor up to kWheelPrimeMax left (the loop
+// divided them out long before: blocks start at kFloatFrom), so of every kWheel consecutive
+// numbers only the kSpokes odd ones prime to kWheel can divide it. Scanners step the wheel from a
+// multiple of kWheel, testing the numbers at its spokes in groups of kGroup consecutive spokes,
+// which the vector scanners fill with whole vectors (six of eight lanes, twelve of four).
+constexpr std::uint64_t kWheelPrimeMax = 13;
+constexpr std::uint64_t kWheel = 2 * 3 * 5 * 7 * 11 * 13;
+static_assert(kWheelPrimeMax < kFloatFrom);
+
+constexpr bool OnWheel(std::uint64_t x) {
+  return x % 2 != 0 && x % 3 != 0 && x % 5 != 0 && x % 7 != 0 && x % 11 != 0 && x % 13 != 0;
+}
+
+constexpr int CountSpokes() {
+  int k = 0;
+  for (std::uint64_t x = 1; x < kWheel; x += 2) k += OnWheel(x) ? 1 : 0;
+  return k;
+}
+constexpr int kSpokes = CountSpokes();
 constexpr int kGroup = 48;
+constexpr int kGroups = kSpokes / kGroup;
 static_assert(kSpokes % kGroup == 0 && kGroup <= 64);
 
-constexpr std::array<std::uint32_t, kSpokes> MakeSpokes() {
-  std::array<std::uint32_t, kSpokes> spokes{};
+struct TSpokes {
+  std::uint32_t at[kSpokes];
+};
+constexpr TSpokes MakeSpokes() {
+  TSpokes spokes{};
   int k = 0;
   for (std::uint32_t x = 1; x < kWheel; x += 2) {
-    if (x % 3 != 0 && x % 5 != 0 && x % 7 != 0) spokes[k++] = x;
+    if (OnWheel(x)) spokes.at[k++] = x;
   }
   return spokes;
 }
-constexpr std::array<std::uint32_t, kSpokes> kSpokeOffsets = MakeSpokes();
-static_assert(kSpokeOffsets[0] == 1 && kSpokeOffsets[1] == 11 && kSpokeOffsets[kSpokes - 1] == 209);
+constexpr TSpokes kSpokeOffsets = MakeSpokes();
+static_assert(kSpokeOffsets.at[0] == 1 && kSpokeOffsets.at[kSpokes - 1] == kWheel - 1);
 
-// The same offsets as doubles, in a table the vector scanners load whole vectors from.
-struct alignas(64) TSpokeDoubles {
-  double at[kSpokes];
+// Each group's centre, the midpoint of its first and last spoke (an integer: both are odd), and
+// every spoke as a double offset from its group's centre, in a table the vector scanners load
+// whole vectors from. The divisor at spoke k of the turn at base is base + centre[k / kGroup] +
+// offset[k], exact in double precision (every term is an integer below 2^32).
+struct alignas(64) TGroupTable {
+  double offset[kSpokes];
+  std::uint32_t centre[kGroups];
+  std::uint32_t last[kGroups];  // the group's last spoke
 };
-constexpr TSpokeDoubles MakeSpokeDoubles() {
-  TSpokeDoubles d{};
-  for (int k = 0; k < kSpokes; ++k) d.at[k] = static_cast<double>(kSpokeOffsets[k]);
-  return d;
+constexpr TGroupTable MakeGroupTable() {
+  TGroupTable t{};
+  for (int g = 0; g < kGroups; ++g) {
+    const std::uint32_t first = kSpokeOffsets.at[g * kGroup];
+    t.last[g] = kSpokeOffsets.at[g * kGroup + kGroup - 1];
+    t.centre[g] = (first + t.last[g]) / 2;
+    for (int k = g * kGroup; k < (g + 1) * kGroup; ++k) {
+      t.offset[k] = static_cast<double>(static_cast<std::int64_t>(kSpokeOffsets.at[k]) - t.centre[g]);
+    }
+  }
+  return t;
 }
-constexpr TSpokeDoubles kSpokeDoubles = MakeSpokeDoubles();
+constexpr TGroupTable kGroupTable = MakeGroupTable();
 
-// The turn a block starts in: the largest multiple of kWheel not above divisor.
-inline std::uint64_t TurnBase(std::uint64_t divisor) { return divisor - divisor % kWheel; }
+// kReach: the largest distance of a spoke from its group's centre.
+constexpr std::uint64_t MakeReach() {
+  std::uint64_t m = 0;
+  for (int g = 0; g < kGroups; ++g) {
+    const std::uint64_t half = (kGroupTable.last[g] - kSpokeOffsets.at[g * kGroup]) / 2;
+    m = half > m ? half : m;
+  }
+  return m;
+}
+constexpr std::uint64_t kReach = MakeReach();
+
+// EstimateBounds: the quotient without a division.
+//
+// A group's divisors are d = c + o, c its centre, |o| <= M = kReach. With x = o / c,
+//   v / d = (v / c) / (1 + x) = (v / c) (1 - x + x^2 - x^3 + ...).
+// Linear estimate, t1 = T - A o with T = v / c, A = v / c^2:
+//   v / d - t1 = (v / c) (1 / (1 + x) - (1 - x)) = (v / c) x^2 / (1 + x),
+//   in [0, v M^2 / (c^2 (c - M))].
+// Quadratic estimate, t2 = T - A o + B o^2 with B = v / c^3:
+//   v / d - t2 = -(v / c) x^3 / (1 + x),  at most v M^3 / (c^3 (c - M)) in size.
+// With v < 2^63, each is at most 1/4 from these centres on (the smallest c for which
+// 2^63 M^k / (c^k (c - M)) <= 1/4 holds, k = 2 and 3):
+//   kLinearFrom for t1, kQuadraticFrom for t2. Below kQuadraticFrom a group divides.
+// The estimates are evaluated with vh = (double)v in place of v (|vh - v| < 2^10, as in
+// RemainderBounds, which moves v / d by less than 2^10 / (c - M) < 2^-11) and in floating point:
+// R = fl(1 / c), T = fl(vh R), A = fl(T R), B = fl(A R), each within a relative 2^-52 of its
+// operation's exact result in any rounding mode, so T, A and B are within 3, 5 and 7 units of
+// 2^-52 of vh / c, vh / c^2, vh / c^3; t1 = fl(T - A o) by one fused multiply-add, and t2 =
+// fl(fl(B o - A) o + T) by two (without fused operations, each product is rounded as well). As
+// M / c < 2^-14, the terms in A and B weigh at most 2^-14 T, so all roundings together come to
+// less than 2^-50 T, and T < 2^63 / 2^21 = 2^42 (static_assert below): under 2^-8.
+// Altogether |t - v / d| < 1/4 + 2^-8 + 2^-11 < 1/2: rounded to the nearest integer (by the
+// instruction's own mode), t is v / d whenever d divides v, and the remainder test of
+// RemainderBounds decides exactly as after a division; rounded up or down, t is v / d - 1, v / d
+// or v / d + 1, as there.
+__extension__ using TWide = unsigned __int128;  // GCC and Clang on 64-bit targets
+
+// The smallest c > M with 4 * 2^63 * M^k <= c^k (c - M).
+constexpr std::uint64_t EstimateFrom(int k) {
+  const auto holds = [k](std::uint64_t c) {
+    TWide lhs = TWide{4} << 63;
+    TWide rhs = c - kReach;
+    for (int i = 0; i < k; ++i) {
+      lhs *= kReach;
+      rhs *= c;
+    }
+    return lhs <= rhs;
+  };
+  std::uint64_t lo = kReach + 1, hi = kMaxTried;  // holds(hi); find the smallest that holds
+  while (lo < hi) {
+    const std::uint64_t mid = lo + (hi - lo) / 2;
+    if (holds(mid)) hi = mid;
+    else lo = mid + 1;
+  }
+  return lo;
+}
+constexpr std::uint64_t kLinearFrom = EstimateFrom(2);
+constexpr std::uint64_t kQuadraticFrom = EstimateFrom(3);
+static_assert(kQuadraticFrom - kReach > (std::uint64_t{1} << 21));
+static_assert(kReach < (kQuadraticFrom >> 14));
+static_assert(kQuadraticFrom < kLinearFrom && kLinearFrom < kMaxTried);
+
+// How a group at centre c finds each lane's quotient: by dividing, or by the estimate of order 2
+// or 1 (EstimateBounds).
+enum class TEstimate { Divide, Quadratic, Linear };
+inline TEstimate EstimateFor(std::uint64_t centre) {
+  return centre >= kLinearFrom ? TEstimate::Linear
+         : centre >= kQuadraticFrom ? TEstimate::Quadratic
+                                    : TEstimate::Divide;
+}
+
+// A group of the wheel, by the turn it lies in and its number in the turn.
+struct TGroupCursor {
+  std::uint64_t base;  // a multiple of kWheel
+  int group;
+
+  void Next() {
+    if (++group == kGroups) {
+      group = 0;
+      base += kWheel;
+    }
+  }
+  int FirstSpoke() const { return group * kGroup; }
+  std::uint64_t Centre() const { return base + kGroupTable.centre[group]; }
+  // The number at the group's first spoke.
+  std::uint64_t Start() const { return base + kSpokeOffsets.at[FirstSpoke()]; }
+};
+
+// The first group whose last spoke is divisor or beyond.
+inline TGroupCursor FirstGroup(std::uint64_t divisor) {
+  const auto at = static_cast<std::uint32_t>(divisor % kWheel);
+  int lo = 0, hi = kGroups;  // the first group g with last[g] >= at, or kGroups
+  while (lo < hi) {
+    const int mid = (lo + hi) / 2;
+    if (kGroupTable.last[mid] >= at) hi = mid;
+    else lo = mid + 1;
+  }
+  TGroupCursor cursor{divisor - divisor % kWheel, lo};
+  if (lo == kGroups) {
+    cursor.group = kGroups - 1;
+    cursor.Next();
+  }
+  return cursor;
+}
+
+// Groups are handled kBatch at a time: their centres, and the terms of their estimates, come from
+// one vector of centres.
+constexpr int kBatch = 8;
 
 // Confirms the group of spokes from spoke `first` of the turn at base, in divisor order, with an
 // exact integer remainder: answers the index (counted in the block's divisors from divisor) of
@@ -94,12 +231,43 @@ inline std::uint64_t ConfirmGroup(std::uint64_t value, std::uint64_t divisor, st
                                   std::uint64_t base, int first) {
   const std::uint64_t end = divisor + 2 * n;
   for (int k = first; k < first + kGroup; ++k) {
-    const std::uint64_t d = base + kSpokeOffsets[k];
+    const std::uint64_t d = base + kSpokeOffsets.at[k];
     if (d < divisor) continue;
     if (d >= end) return n;
     if (value % d == 0) return (d - divisor) / 2;
   }
   return n + 1;
+}
+
+// The block loop every scanner shares: steps through the groups from the one holding divisor,
+// kBatch at a time, until a group starts at or past the block's end. For each batch,
+// terms(centres, how) works out the terms of the estimate (EstimateBounds) from the batch's
+// centres (nothing when how is Divide); test(j, cursor, how) answers whether group j of the batch
+// may hold a divisor, which ConfirmGroup then settles. Every group of a batch lies at or above
+// the first one's centre, so how, chosen by that centre, holds for all of them.
+template <class TTerms, class TTest>
+inline std::uint64_t ScanGroups(std::uint64_t value, std::uint64_t divisor, std::uint64_t n,
+                                TTerms terms, TTest test) {
+  const std::uint64_t end = divisor + 2 * n;
+  TGroupCursor cursor = FirstGroup(divisor);
+  for (;;) {
+    alignas(64) double centres[kBatch];
+    TGroupCursor ahead = cursor;
+    for (int j = 0; j < kBatch; ++j) {
+      centres[j] = static_cast<double>(ahead.Centre());
+      ahead.Next();
+    }
+    const TEstimate how = EstimateFor(cursor.Centre());
+    terms(centres, how);
+    for (int j = 0; j < kBatch; ++j) {
+      if (cursor.Start() >= end) return n;
+      if (test(j, cursor, how)) {
+        const std::uint64_t i = ConfirmGroup(value, divisor, n, cursor.base, cursor.FirstSpoke());
+        if (i <= n) return i;
+      }
+      cursor.Next();
+    }
+  }
 }
 
 // The double nearest value in the current rounding mode, and value minus it, exact as a (small)

@@ -15,12 +15,13 @@
 //     one short of the next pump point and at the end-test bound, so the pump and the end fall to
 //     Step exactly where the reference puts them. Nothing in the table changes inside a block, so
 //     a reset during a pump is seen just as the reference sees it: the next pass reads the table.
-//  3. By the time a block starts, every divisor below it has been divided out of the value, 3, 5
-//     and 7 among them, so the scanners test only the divisors prime to 3, 5 and 7 (a wheel of
-//     210), in double precision (RemainderBounds in scanners.h), many at a time; a group that may
-//     hold a divisor is confirmed with exact integer remainders, in divisor order, before it
-//     counts. The answer, the block's first divisor that divides, is counted in the loop's own
-//     divisors, so the countdown runs on exactly as in the reference.
+//  3. By the time a block starts, every divisor below it has been divided out of the value, 3 to
+//     13 among them, so the scanners test only the divisors prime to 2 to 13 (a wheel of 30030),
+//     in double precision (RemainderBounds in scanners.h), many at a time, with each quotient
+//     estimated from its group's centre where that is exact enough (EstimateBounds) and divided
+//     out below; a group that may hold a divisor is confirmed with exact integer remainders, in
+//     divisor order, before it counts. The answer, the block's first divisor that divides, is
+//     counted in the loop's own divisors, so the countdown runs on exactly as in the reference.
 #include "trial_division.h"
 
 #include <algorithm>

@@ -40,8 +40,9 @@ bool KernelAvailable(TKernel kernel);
 
 // The block scan behind kernel, open to tests: the first i < n for which divisor + 2i divides
 // value, n when none does. The reference tries every divisor; the scanners test only those prime
-// to 3, 5 and 7, which is exact when value is (inside TrialDivide it always is). Holds: value
-// prime to 3, 5 and 7, 2 <= value < 2^63; divisor odd, 4097 <= divisor, divisor + 2n <= 3037000501.
+// to 2, 3, 5, 7, 11 and 13, which is exact when value is (inside TrialDivide it always is: blocks
+// start past 13, with every smaller divisor divided out). Holds: value prime to 3, 5, 7, 11 and
+// 13, 2 <= value < 2^63; divisor odd, 4097 <= divisor, divisor + 2n <= 3037000501.
 // An unavailable kernel is replaced by BestKernel().
 std::uint64_t ScanBlock(TKernel kernel, std::uint64_t value, std::uint64_t divisor, std::uint64_t n);
 

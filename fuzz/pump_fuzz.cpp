@@ -5,12 +5,14 @@
 //
 // Input: the first 8 bytes (little-endian, missing bytes 0) hold the number in their low 36 bits,
 // taken as 2 plus those bits so that a run needs at most 2^17 divisors, two pumps; the next 2 bits
-// pick the rounding mode, the next 13 where the block starts (4097 plus twice them), the next 12
-// how many divisors it has (none to 4095), so blocks start and end at every wheel position, and
-// the top bit whether the number scanned is the number with its factors 3, 5 and 7 taken out or
-// that times the largest multiplier prime to 3, 5 and 7 that keeps it below 2^63, where doubles
-// are furthest apart and the rounding mode matters. Each further byte is what happens at the pump of that number: 1 stops the row, 2 resets its table,
-// anything else nothing.
+// pick the rounding mode, the next 13 where the block starts, the next 10 how many divisors it
+// has (none to 1023, up to eight groups of the wheel), the next 2 which stretch of divisors the
+// block lies in (the first double-precision ones, 2^13 on either side of a switch-over point of
+// the scanners' estimates, or the top of the range), so blocks start and end at every wheel
+// position there, and the top bit whether the number scanned is the number with its factors 3 to
+// 13 taken out or that times the largest multiplier prime to them that keeps it below 2^63, where
+// doubles are furthest apart and the rounding mode matters. Each further byte is what happens at
+// the pump of that number: 1 stops the row, 2 resets its table, anything else nothing.
 #include <cfenv>
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +22,7 @@
 #include "factor_checks.h"
 #include "fuzz_support.h"
 #include "rows.h"
+#include "scanners.h"
 #include "trial_division.h"
 
 namespace {
@@ -102,17 +105,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // One block placed by the top bits, every divisor tried, against each scanner.
   std::uint64_t scanValue = static_cast<std::uint64_t>(value);
-  for (std::uint64_t p : {3, 5, 7}) {
+  for (std::uint64_t p : {3, 5, 7, 11, 13}) {
     while (scanValue % p == 0) scanValue /= p;
   }
   if (scanValue >= 2) {
     if ((bits >> 63) != 0) {
       std::uint64_t m = static_cast<std::uint64_t>(INT64_MAX) / scanValue;
-      while (m % 3 == 0 || m % 5 == 0 || m % 7 == 0) --m;
+      while (!scan::OnWheel(m) && m > 1) --m;
       scanValue *= m;
     }
-    const std::uint64_t start = 4097 + 2 * ((bits >> 38) & 0x1FFF);
-    const std::uint64_t n = (bits >> 51) & 0xFFF;
+    constexpr std::uint64_t kOffsets = 0x1FFF, kLengths = 0x3FF;
+    // Where each stretch starts: odd, and from its last start the longest block stays in range.
+    const std::uint64_t origins[] = {
+        scan::kFloatFrom,
+        (scan::kQuadraticFrom - kOffsets) | 1,
+        (scan::kLinearFrom - kOffsets) | 1,
+        scan::kMaxTried + 2 - 2 * (kOffsets + kLengths),
+    };
+    const std::uint64_t start = origins[(bits >> 61) & 3] + 2 * ((bits >> 38) & kOffsets);
+    const std::uint64_t n = (bits >> 51) & kLengths;
     std::uint64_t first = 0;
     while (first < n && scanValue % (start + 2 * first) != 0) ++first;
     for (TKernel kernel : kernels) CHECK(ScanBlock(kernel, scanValue, start, n) == first, input);

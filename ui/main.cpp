@@ -1,4 +1,5 @@
-// Start-up: the application object, the main window, the hidden help window, then the event loop.
+// Start-up: the application object, the main window, the event loop; the hidden help window once
+// the main window has been painted.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 
@@ -15,7 +16,11 @@ int main(int argc, char* argv[]) {
   SetUpApplication();
 
   Form1 = new TForm1;
-  helpform = new Thelpform(Form1);
+  // The help window stays hidden until asked for: it is built right after the main window's
+  // first paint, so that the program is on screen sooner. (Until then the help command finds no
+  // help window and does nothing.)
+  AfterFirstPaint(*Form1, [] { helpform = new Thelpform(Form1); });
+  QuitAtFirstPaintWhenAsked(*Form1);
   Form1->show();
   const int result = QApplication::exec();
 

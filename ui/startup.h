@@ -3,9 +3,12 @@
 #pragma once
 
 #include <QApplication>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+
+class QWidget;
 
 // The application object, made with argc and argv (both must outlive it). Where no graphical
 // display can be opened, Qt would abort with its own advice about reinstalling; instead this
@@ -20,3 +23,13 @@ std::optional<std::string> CommandLineAnswer(int argc, const char* const* argv);
 // Writes answer to standard output and returns the exit status: 0 once it is written, 1 with a
 // line on standard error when it could not be (a full disk, a closed pipe).
 int PrintAnswer(const std::string& answer);
+
+
+// Runs action once, from the event loop, right after window's first paint (the paint of its
+// children and the flush to the screen included).
+void AfterFirstPaint(QWidget& window, std::function<void()> action);
+
+// For start-up measurements: when the environment sets QUENDRIL_QUIT_AT_FIRST_PAINT, the program
+// ends at once (status 0, nothing torn down) after window's first paint, before any action that
+// AfterFirstPaint queued earlier for the same paint; otherwise nothing happens.
+void QuitAtFirstPaintWhenAsked(QWidget& window);

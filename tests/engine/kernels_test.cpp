@@ -3,7 +3,9 @@
 //
 // Each kernel must leave the reference loop's table and call the pump at its divisors, also when
 // the pump stops the run or resets the row, and in every floating-point rounding mode; each
-// scanner must find a block's first divisor wherever on its wheel the block starts and ends. Runs longer than 10^8 divisors (0.1 to 7 s each) go
+// scanner must find a block's first divisor wherever on its wheel the block starts and ends, at
+// every spoke, and on both sides of the points where its quotient estimates take over. Runs
+// longer than 10^8 divisors (0.1 to 7 s each) go
 // through the shipped kernel only, and some not at all, unless QUENDRIL_LONG_TESTS=1, which runs
 // every case through every kernel and widens the random sweep.
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 
 #include "fake_host.h"
 #include "rows.h"
+#include "scanners.h"
 #include "trial_division.h"
 #include "trial_oracle.h"
 
@@ -229,13 +232,16 @@ TEST_P(KernelTest, FactorsAtBlockEdgesMatchTheOracle) {
       add("ends at " + std::to_string(end) + ": " + std::to_string(from), {{from, 1}});
     }
   }
-  // A factor at each of the 48 spokes of the scanners' wheel of 210, found inside a block or at
-  // the bound: the next block starts just past it, at 48 different wheel positions.
-  for (u64 spoke = 1; spoke < 210; spoke += 2) {
-    if (spoke % 3 == 0 || spoke % 5 == 0 || spoke % 7 == 0) continue;
-    u64 p = 4200 + spoke;
-    while (!oracle::IsPrime(p)) p += 210;
-    around("spoke", {}, p, p);
+  // A factor at each spoke of the first two groups of the scanners' wheel, of the last group of
+  // the first batch and the first of the next, and of the last group of the turn, found inside a
+  // block or at the bound: the next block starts just past it, at as many wheel positions.
+  // (FactorsAtEverySpoke puts one at every spoke, block by block.)
+  for (int group : {0, 1, scan::kBatch - 1, scan::kBatch, scan::kGroups - 1}) {
+    for (int k = group * scan::kGroup; k < (group + 1) * scan::kGroup; ++k) {
+      u64 p = scan::kWheel + scan::kSpokeOffsets.at[k];
+      while (!oracle::IsPrime(p)) p += scan::kWheel;
+      around("spoke", {}, p, p);
+    }
   }
   // The same as the first double-precision blocks begin, the end at every odd wheel position.
   for (u64 end = 4097; end <= 4097 + 2 * 105; end += 2) {
@@ -254,8 +260,8 @@ TEST_P(KernelTest, FactorsAtBlockEdgesMatchTheOracle) {
   ExpectCases(GetParam(), cases);
 }
 
-// Blocks that start and end at every position of the scanners' wheel of 210 (each of the 105 odd
-// residues), in the first double-precision turns, around 2^31 and at the top of the divisor
+// Blocks that start and end at every position of the scanners' wheel (each odd residue modulo
+// scan::kWheel), in the first double-precision turns, around 2^31 and at the top of the divisor
 // range, each with a divisor first in the block, last in it, just before it and just past it.
 struct TWheelBlock {
   u64 value;
@@ -263,7 +269,7 @@ struct TWheelBlock {
   u64 n;
 };
 
-bool PrimeTo105(u64 x) { return x % 3 != 0 && x % 5 != 0 && x % 7 != 0; }
+using scan::OnWheel;
 
 // The first i < n with divisor + 2i dividing value, n if none: every divisor tried.
 u64 FirstDividing(const TWheelBlock& b) {
@@ -273,30 +279,45 @@ u64 FirstDividing(const TWheelBlock& b) {
   return b.n;
 }
 
-// bases: multiples of 210; every block starts within the turn after its base.
-std::vector<TWheelBlock> WheelBlocks(const std::vector<u64>& bases) {
-  constexpr u64 kWheel = 210;
+// The largest multiplier prime to the wheel that keeps d times it at most INT64_MAX.
+u64 LargestCofactor(u64 d) {
+  u64 m = static_cast<u64>(INT64_MAX) / d;
+  while (!OnWheel(m)) --m;
+  return m;
+}
+
+// bases: multiples of scan::kWheel. Blocks start at every odd position of the turn after base
+// from kFloatFrom on (every stride-th when stride > 1), each with 0 to 3 divisors, so that their
+// ends fall on every position too; every 401st start also with blocks across
+// groups, batches of groups and a whole turn.
+std::vector<TWheelBlock> WheelBlocks(const std::vector<u64>& bases, u64 stride) {
+  constexpr u64 kWheel = scan::kWheel;
   std::vector<TWheelBlock> blocks;
+  const u64 longStride = std::max<u64>(stride, 401);
   for (u64 base : bases) {
     // A cofactor that takes the value close to 2^63, where the double nearest it is furthest off,
     // and none (the value is the edge divisor itself).
     const u64 big = oracle::PrimeTo(static_cast<u64>(INT64_MAX) / (base + 3 * kWheel));
-    for (u64 divisor = base + 1; divisor < base + kWheel; divisor += 2) {
-      if (divisor < 4097) continue;
-      for (u64 n = 0; n <= kWheel / 2 + 1; ++n) {
+    for (u64 divisor = base + 1, at = 0; divisor < base + kWheel; divisor += 2 * stride, at += stride) {
+      if (divisor < scan::kFloatFrom) continue;
+      std::vector<u64> lengths = {0, 1, 2, 3};
+      if (at % longStride == 0) {
+        for (u64 n : {u64{47}, u64{300}, u64{1300}, u64{2600}, kWheel / 2 + 1}) lengths.push_back(n);
+      }
+      for (u64 n : lengths) {
         const u64 end = divisor + 2 * n;
         u64 first = divisor, last = end - 2, before = divisor - 2, after = end;
-        while (!PrimeTo105(first)) first += 2;
-        while (n != 0 && !PrimeTo105(last)) last -= 2;
-        while (!PrimeTo105(before)) before -= 2;
-        while (!PrimeTo105(after)) after += 2;
+        while (!OnWheel(first)) first += 2;
+        while (n != 0 && !OnWheel(last)) last -= 2;
+        while (!OnWheel(before)) before -= 2;
+        while (!OnWheel(after)) after += 2;
         for (u64 edge : {first, last, before, after}) {
           if (n == 0 && edge == last) continue;
           blocks.push_back({edge, divisor, n});
           blocks.push_back({edge * big, divisor, n});
         }
-        // Two divisors in one turn of the wheel: the one before the block must not hide the
-        // first in it, nor the last in it the one past it.
+        // Two divisors close together: the one before the block must not hide the first in it,
+        // nor the last in it the one past it.
         if (before <= static_cast<u64>(INT64_MAX) / first) blocks.push_back({before * first, divisor, n});
         if (n != 0 && last <= static_cast<u64>(INT64_MAX) / after) blocks.push_back({last * after, divisor, n});
       }
@@ -305,21 +326,72 @@ std::vector<TWheelBlock> WheelBlocks(const std::vector<u64>& bases) {
   return blocks;
 }
 
-const std::vector<u64> kWheelBases = {3990, (u64{1} << 31) / 210 * 210, 3037000501 / 210 * 210 - 420};
+const std::vector<u64> kWheelBases = {0, (u64{1} << 31) / scan::kWheel * scan::kWheel,
+                                      3037000501 / scan::kWheel * scan::kWheel - 2 * scan::kWheel};
 
-void ExpectWheelBlocks(TKernel kernel, const std::vector<u64>& bases) {
-  for (const TWheelBlock& b : WheelBlocks(bases)) {
-    ASSERT_TRUE(PrimeTo105(b.value) && b.value <= static_cast<u64>(INT64_MAX));
+void ExpectBlocks(TKernel kernel, const std::vector<TWheelBlock>& blocks) {
+  for (const TWheelBlock& b : blocks) {
+    ASSERT_TRUE(OnWheel(b.value) && b.value <= static_cast<u64>(INT64_MAX)) << b.value;
+    ASSERT_TRUE(b.divisor % 2 == 1 && b.divisor >= scan::kFloatFrom) << b.divisor;
     ASSERT_LE(b.divisor + 2 * b.n, 3037000501u);
     EXPECT_EQ(ScanBlock(kernel, b.value, b.divisor, b.n), FirstDividing(b))
-        << "value " << b.value << ", block from " << b.divisor << " (" << b.divisor % 210
+        << "value " << b.value << ", block from " << b.divisor << " (" << b.divisor % scan::kWheel
         << " on the wheel), " << b.n << " divisors";
     if (testing::Test::HasFailure()) return;
   }
 }
 
 TEST_P(KernelTest, BlocksStartAndEndAtEveryWheelPosition) {
-  ExpectWheelBlocks(GetParam(), kWheelBases);
+  ExpectBlocks(GetParam(), WheelBlocks(kWheelBases, 1));
+}
+
+// A factor at every spoke of the wheel, in a value near 2^63 (the factor times the largest
+// cofactor that keeps it in range), in a turn where the scanners divide, one where they use the
+// quadratic estimate and the top turn of the range, where they use the linear one: the factor
+// first in its block, inside a block from its group's first spoke, last in a block and just past
+// one.
+TEST_P(KernelTest, FactorsAtEverySpoke) {
+  constexpr u64 kWheel = scan::kWheel;
+  for (u64 base : {kWheel, (scan::kQuadraticFrom / kWheel + 1) * kWheel, kWheelBases.back() + kWheel}) {
+    std::vector<TWheelBlock> blocks;
+    for (int k = 0; k < scan::kSpokes; ++k) {
+      const u64 d = base + scan::kSpokeOffsets.at[k];
+      const u64 value = d * LargestCofactor(d);
+      const u64 groupStart = base + scan::kSpokeOffsets.at[k / scan::kGroup * scan::kGroup];
+      const u64 from = std::max<u64>(groupStart, scan::kFloatFrom) | 1;
+      blocks.push_back({value, d, 1});
+      blocks.push_back({value, from, (d - from) / 2 + 130});
+      blocks.push_back({value, from, (d - from) / 2 + 1});
+      blocks.push_back({value, from, (d - from) / 2});
+    }
+    SCOPED_TRACE("turn from " + std::to_string(base));
+    ExpectBlocks(GetParam(), blocks);
+    if (HasFailure()) return;
+  }
+}
+
+// The switch-over points are the least group centres from which the estimates are within 1/4
+// (EstimateBounds in scanners.h), worked out here again in long double; the reach is the
+// widest half-span of a group.
+TEST(ScannerEstimates, SwitchOverPointsAreTheLeastWhereTheBoundHolds) {
+  u64 reach = 0;
+  for (int g = 0; g < scan::kGroups; ++g) {
+    reach = std::max<u64>(reach, (scan::kSpokeOffsets.at[g * scan::kGroup + scan::kGroup - 1] -
+                                  scan::kSpokeOffsets.at[g * scan::kGroup]) / 2);
+  }
+  EXPECT_EQ(reach, scan::kReach);
+  const long double m = static_cast<long double>(reach);
+  const long double v = 9223372036854775808.0L;  // 2^63
+  const auto error = [&](u64 centre, int order) {
+    const long double c = static_cast<long double>(centre);
+    long double e = v / (c - m);
+    for (int i = 0; i < order + 1; ++i) e *= m / c;
+    return e;
+  };
+  EXPECT_LE(error(scan::kLinearFrom, 1), 0.25L);
+  EXPECT_GT(error(scan::kLinearFrom - 1, 1), 0.25L);
+  EXPECT_LE(error(scan::kQuadraticFrom, 2), 0.25L);
+  EXPECT_GT(error(scan::kQuadraticFrom - 1, 2), 0.25L);
 }
 
 // Sets a floating-point rounding mode for one scope.
@@ -334,8 +406,59 @@ class TRoundingMode {
   bool ok_ = false;
 };
 
+const struct {
+  int mode;
+  const char* name;
+} kRoundingModes[] = {{FE_TONEAREST, "to nearest"},
+                      {FE_UPWARD, "upward"},
+                      {FE_DOWNWARD, "downward"},
+                      {FE_TOWARDZERO, "toward zero"}};
+
+// Factors at every spoke of the last group before each switch-over point and the first after it,
+// in values near 2^63, in blocks that start at either group (a batch of groups takes the way its
+// first group's centre allows), four groups before, or at the factor, and end at it, just past it
+// or after the second group; in all four rounding modes.
+TEST_P(KernelTest, FactorsAtTheSwitchOverPoints) {
+  std::vector<TWheelBlock> blocks;
+  for (u64 from : {scan::kQuadraticFrom, scan::kLinearFrom}) {
+    scan::TGroupCursor early = scan::FirstGroup(from - 8 * scan::kWheel / scan::kGroups);
+    scan::TGroupCursor below = early;
+    for (int i = 0; i < 4; ++i) below.Next();
+    ASSERT_LT(below.Centre(), from);
+    scan::TGroupCursor above = below;
+    above.Next();
+    while (above.Centre() < from) {
+      below = above;
+      above.Next();
+      early.Next();
+    }
+    ASSERT_NE(scan::EstimateFor(below.Centre()), scan::EstimateFor(above.Centre()));
+    scan::TGroupCursor past = above;
+    past.Next();
+    const u64 end = past.Start();
+    for (const scan::TGroupCursor& group : {below, above}) {
+      for (int k = group.FirstSpoke(); k < group.FirstSpoke() + scan::kGroup; ++k) {
+        const u64 d = group.base + scan::kSpokeOffsets.at[k];
+        const u64 value = d * LargestCofactor(d);
+        for (u64 start : {early.Start(), below.Start(), above.Start(), d}) {
+          if (start > d) continue;
+          blocks.push_back({value, start, (end - start) / 2});
+          blocks.push_back({value, start, (d - start) / 2 + 1});
+          blocks.push_back({value, start, (d - start) / 2});
+        }
+      }
+    }
+  }
+  for (const auto& m : kRoundingModes) {
+    SCOPED_TRACE(m.name);
+    const TRoundingMode mode(m.mode);
+    ASSERT_TRUE(mode.ok());
+    ExpectBlocks(GetParam(), blocks);
+    if (HasFailure()) return;
+  }
+}
 // Under the directed modes the double nearest a value and each quotient may be a whole unit off:
-// the blocks at every wheel position and the hard short runs, in each of the four modes. Values
+// blocks at every seventh wheel position and the hard short runs, in each of the four modes. Values
 // near 2^63 (the widest gap between doubles) with a factor among the first double-precision
 // divisors are where a scanner that rounds in the current mode misses a factor.
 TEST_P(KernelTest, ExactInEveryRoundingMode) {
@@ -351,19 +474,13 @@ TEST_P(KernelTest, ExactInEveryRoundingMode) {
       {"4093^2 * 4099^3", {{4093, 2}, {4099, 3}}},
       {"10^18", {{2, 18}, {5, 18}}},
   };
-  const struct {
-    int mode;
-    const char* name;
-  } modes[] = {{FE_TONEAREST, "to nearest"},
-               {FE_UPWARD, "upward"},
-               {FE_DOWNWARD, "downward"},
-               {FE_TOWARDZERO, "toward zero"}};
-  for (const auto& m : modes) {
+  const std::vector<TWheelBlock> blocks = WheelBlocks({kWheelBases.front(), kWheelBases.back()}, 7);
+  for (const auto& m : kRoundingModes) {
     SCOPED_TRACE(m.name);
     const TRoundingMode mode(m.mode);
     ASSERT_TRUE(mode.ok());
     ExpectCases(GetParam(), cases);
-    ExpectWheelBlocks(GetParam(), {kWheelBases.front(), kWheelBases.back()});
+    ExpectBlocks(GetParam(), blocks);
     if (HasFailure()) return;
   }
 }

@@ -1,0 +1,165 @@
+// Start-up of the program against a bare Qt window, in one run: each is started --runs times (in
+// turns, after one unreported start of each), ends itself once its window has been painted for
+// the first time (QUENDRIL_QUIT_AT_FIRST_PAINT), and is timed from outside: the CPU time of the
+// process (user and system, from wait4's resource usage, every thread included), its largest
+// resident set, and the wall time from fork to its end. The display is offscreen unless
+// QT_QPA_PLATFORM names another.
+//
+//   quendril_startup_bench [--runs N] PROGRAM BARE_WINDOW
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr double kCpuTargetMs = 25.0;   // the program's CPU time over the bare window's
+constexpr double kResidentTargetMb = 33.0;
+constexpr int kTimeoutSeconds = 60;     // a start that never paints is ended and counted failed
+
+struct TStart {
+  bool ok = false;
+  double cpuMs = 0;
+  double wallMs = 0;
+  double residentMb = 0;
+};
+
+double Now() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+double Ms(const timeval& t) {
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) * 1e-3;
+}
+
+TStart Start(const char* program) {
+  TStart s;
+  const double start = Now();
+  const pid_t pid = fork();
+  if (pid < 0) return s;
+  if (pid == 0) {
+    setenv("QUENDRIL_QUIT_AT_FIRST_PAINT", "1", 1);
+    if (getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    alarm(kTimeoutSeconds);  // survives exec: the child is ended if it never paints
+    // What the programs say (Qt's notes about the environment) is not part of the figures.
+    if (std::FILE* quiet = std::freopen("/dev/null", "w", stderr)) static_cast<void>(quiet);
+    execl(program, program, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  while (wait4(pid, &status, 0, &usage) < 0) {
+    if (errno != EINTR) return s;
+  }
+  s.wallMs = Now() - start;
+  s.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  s.cpuMs = Ms(usage.ru_utime) + Ms(usage.ru_stime);
+  s.residentMb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes
+  return s;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double Least(const std::vector<double>& v) {
+  return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+}
+
+struct TSeries {
+  std::vector<double> cpu, wall, resident;
+  int failed = 0;
+  void Add(const TStart& s) {
+    if (!s.ok) {
+      ++failed;
+      return;
+    }
+    cpu.push_back(s.cpuMs);
+    wall.push_back(s.wallMs);
+    resident.push_back(s.residentMb);
+  }
+};
+
+double LoadAverage() {
+  double load = -1;
+  if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+    if (std::fscanf(f, "%lf", &load) != 1) load = -1;
+    std::fclose(f);
+  }
+  return load;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = 20;
+  std::vector<const char*> programs;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--runs" && i + 1 < argc) {
+      runs = std::max(1, std::atoi(argv[++i]));
+    } else {
+      programs.push_back(argv[i]);
+    }
+  }
+  if (programs.size() != 2) {
+    std::fprintf(stderr, "usage: %s [--runs N] PROGRAM BARE_WINDOW\n", argv[0]);
+    return 2;
+  }
+  const char* platform = getenv("QT_QPA_PLATFORM");
+  std::printf("Start-up to the first painted window, program against a bare Qt window, %d starts "
+              "each in turns, display %s\n",
+              runs, platform != nullptr ? platform : "offscreen");
+  if (const double load = LoadAverage(); load >= 0) {
+    std::printf("Machine load over the last minute %.1f on %u cores\n", load,
+                std::thread::hardware_concurrency());
+  }
+  std::printf("\n");
+  for (const char* p : programs) Start(p);  // page cache and font caches warm
+  TSeries series[2];
+  for (int r = 0; r < runs; ++r) {
+    for (int k = 0; k < 2; ++k) {
+      const int which = (r % 2 == 0) ? k : 1 - k;  // the order turns from one round to the next
+      series[which].Add(Start(programs[which]));
+    }
+  }
+  const char* names[2] = {"program", "bare Qt window"};
+  std::printf("| started | CPU ms median | CPU ms least | wall ms median | largest resident set MB |\n");
+  std::printf("|---|---:|---:|---:|---:|\n");
+  for (int k = 0; k < 2; ++k) {
+    const TSeries& s = series[k];
+    std::printf("| %s | %.1f | %.1f | %.1f | %.1f |\n", names[k], Median(s.cpu), Least(s.cpu),
+                Median(s.wall), s.resident.empty() ? 0.0 : *std::max_element(s.resident.begin(), s.resident.end()));
+  }
+  const double overCpu = Median(series[0].cpu) - Median(series[1].cpu);
+  const double overWall = Median(series[0].wall) - Median(series[1].wall);
+  const double resident = series[0].resident.empty()
+                              ? 0
+                              : *std::max_element(series[0].resident.begin(), series[0].resident.end());
+  std::printf("| program - bare window | %.1f | %.1f | %.1f | |\n\n", overCpu,
+              Least(series[0].cpu) - Least(series[1].cpu), overWall);
+  std::printf("Target: program's CPU time to its first paint within %.0f ms of the bare window's "
+              "(medians): %.1f ms, %s; resident set at most %.0f MB: %.1f MB, %s.\n",
+              kCpuTargetMs, overCpu, overCpu <= kCpuTargetMs ? "met" : "NOT MET",
+              kResidentTargetMb, resident, resident <= kResidentTargetMb ? "met" : "NOT MET");
+  const bool failed = series[0].failed != 0 || series[1].failed != 0;
+  if (failed) {
+    std::printf("FAILED STARTS: program %d, bare window %d (no paint within %d s, or an error)\n",
+                series[0].failed, series[1].failed, kTimeoutSeconds);
+  }
+  return failed ? 1 : 0;
+}
