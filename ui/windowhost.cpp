@@ -26,8 +26,10 @@ void TWindowHost::ProcessMessages() {
   // Look now when the next read, a gap later, would come after the interval is out.
   if (lookedNs_ < 0 || now - lookedNs_ + kReadEveryNs >= kPumpIntervalNs) {
     ++pumpsLooked_;
-    if (passedNs_ < 0 || now - passedNs_ >= kPassIntervalNs || pending_.Pending()) {
+    const bool onSchedule = passedNs_ < 0 || now - passedNs_ >= kPassIntervalNs;
+    if (onSchedule || pending_.Pending()) {
       ++pumpsHandled_;
+      if (onSchedule) ++pumpsPassedOnSchedule_;
       // Handlers run in here may take long themselves (an error box, a nested command that
       // returns at once); the interval counts from when this pump is done.
       QCoreApplication::processEvents(QEventLoop::AllEvents);

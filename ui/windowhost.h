@@ -38,6 +38,8 @@ class TWindowHost : public TEngineHost {
   std::uint64_t PumpCalls() const { return pumpCalls_; }
   std::uint64_t PumpsLooked() const { return pumpsLooked_; }
   std::uint64_t PumpsHandled() const { return pumpsHandled_; }
+  // Those passes made because kPassIntervalNs had gone by, whatever a look would have found.
+  std::uint64_t PumpsPassedOnSchedule() const { return pumpsPassedOnSchedule_; }
   // Whether the pump can look for events without a pass (not on every event loop).
   bool CanLook() const { return pending_.CanLook(); }
 
@@ -55,4 +57,5 @@ class TWindowHost : public TEngineHost {
   std::uint64_t pumpCalls_ = 0;
   std::uint64_t pumpsLooked_ = 0;
   std::uint64_t pumpsHandled_ = 0;
+  std::uint64_t pumpsPassedOnSchedule_ = 0;
 };

@@ -6,10 +6,12 @@
 // display, where window-system events come through Qt's X reader thread and one row moves the
 // pointer through XTest during a run.
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <functional>
@@ -61,9 +63,13 @@ class TPaintWatch : public QObject {
 };
 
 // Passes everything on to the window's host and, right after the pump point whose look made the
-// host's looks reach armAt, makes something arrive, once.
+// host's looks reach armAt, makes something arrive, once. Should the run still go on kStopAfter
+// looks later, it stops it there, as the stop button does: the run ends by counting looks, however
+// much time the machine gives it.
 class TArrivingHost : public RelayHost {
  public:
+  static constexpr std::uint64_t kStopAfter = 5;
+
   TArrivingHost(TWindowHost& window, std::uint64_t armAt, std::function<void()> arrive)
       : RelayHost(window), window_(window), armAt_(armAt), arrive_(std::move(arrive)) {}
   bool arrived = false;
@@ -74,6 +80,8 @@ class TArrivingHost : public RelayHost {
       arrived = true;
       arrive_();
     }
+    if (arrived && Running == 1 && window_.PumpsLooked() >= armAt_ + kStopAfter)
+      Form1->BitBtn2Click();
   }
 
  private:
@@ -102,14 +110,19 @@ class TPointerWatch : public QObject {
 };
 
 // Moves the real pointer through XTest to a point inside the main window other than where it is;
-// returns once the X server has moved it.
+// returns once the X server has moved it and Qt's X reader thread has woken the event loop for
+// something (on a busy machine that thread may wait a while for its turn), or after ten seconds.
 bool MovePointerThroughXTest() {
   const QPoint a = Form1->mapToGlobal(QPoint(60, 60));
   const QPoint b = Form1->mapToGlobal(QPoint(90, 90));
   const QPoint to = QCursor::pos() == a ? b : a;
   const QStringList args = {QStringLiteral("mousemove"), QStringLiteral("--sync"),
                             QString::number(to.x()), QString::number(to.y())};
-  return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
+  if (QProcess::execute(QStringLiteral("xdotool"), args) != 0) return false;
+  TPendingEvents look;
+  QDeadlineTimer patience(10'000);
+  while (!look.Pending() && !patience.hasExpired()) QThread::yieldCurrentThread();
+  return true;
 }
 
 enum class TArrival {
@@ -211,7 +224,9 @@ void PumpTest::runHandlesArrivalsAtTheNextLook() {
   QTimer timer;
   timer.setSingleShot(true);
   QObject::connect(&timer, &QTimer::timeout, noteHandled);
-  QObject::connect(Form1->BitBtn2, &QPushButton::clicked, noteHandled);
+  // Only the queued click is the stop button's; the run's own stop calls the handler.
+  if (arrival == TArrival::StopClickQueued)
+    QObject::connect(Form1->BitBtn2, &QPushButton::clicked, noteHandled);
   TPaintWatch paintWatch(noteHandled);
   TPointerWatch pointerWatch(noteHandled);
   bool pointerMoved = true;
@@ -246,16 +261,15 @@ void PumpTest::runHandlesArrivalsAtTheNextLook() {
     }
   });
   BindRowsThrough(host);
-  // The run ends when a stop lands: the queued one, or this one after a while.
-  QTimer::singleShot(20, Form1->BitBtn2, &QPushButton::click);
+  // The run ends when a stop lands: the queued one, or the host's a few looks later.
   Form1->BitBtn3Click();
 
   QVERIFY2(host.arrived, "the run ended before anything arrived");
   QVERIFY2(pointerMoved, "xdotool could not move the pointer");
   QCOMPARE(Form1->msgText->text(), QStringLiteral("process interrupted"));
   // The next look finds it: nothing waits for the pass the pump makes now and then regardless.
-  // The X server's events reach the program through Qt's reader thread, which on a busy machine
-  // may wake a little late: a look or two more, not the twenty of that pass.
+  // The pointer's move is waited for until the loop has something, but that something may be
+  // another of the X server's events, with the move in the next batch: a look or two more.
   if (arrival == TArrival::PointerMovedOnX) {
     QVERIFY2(handledAtLook >= armAt + 1 && handledAtLook <= armAt + 3,
              qPrintable(QStringLiteral("handled at look %1 of the run, moved at look %2")
@@ -274,6 +288,7 @@ void PumpTest::mostLooksFindNothing() {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   const std::uint64_t looksBefore = window.PumpsLooked();
   const std::uint64_t passesBefore = window.PumpsHandled();
+  const std::uint64_t onScheduleBefore = window.PumpsPassedOnSchedule();
   // A stop queued after 25 looks, however long the machine takes for them, ends the run.
   TArrivingHost host(window, looksBefore + 25, [] {
     QMetaObject::invokeMethod(Form1->BitBtn2, &QPushButton::click, Qt::QueuedConnection);
@@ -282,12 +297,16 @@ void PumpTest::mostLooksFindNothing() {
   Form1->BitBtn3Click();
   const std::uint64_t looks = window.PumpsLooked() - looksBefore;
   const std::uint64_t passes = window.PumpsHandled() - passesBefore;
+  const std::uint64_t onSchedule = window.PumpsPassedOnSchedule() - onScheduleBefore;
   QCOMPARE(Form1->msgText->text(), QStringLiteral("process interrupted"));
-  // Where the loop can be looked into, only the run's own repaints, the stop and the pass made
-  // now and then regardless go through it; elsewhere every look is a pass.
+  // Where the loop can be looked into, only the run's own repaints and the stop go through it,
+  // besides the pass made now and then regardless: one every 20 ms, which on a busy machine may
+  // be every look. Elsewhere every look is a pass.
   if (LoopCanBeLookedInto()) {
-    QVERIFY2(passes * 3 < looks,
-             qPrintable(QStringLiteral("%1 passes in %2 looks").arg(passes).arg(looks)));
+    const std::uint64_t found = passes - onSchedule;
+    QVERIFY2(found * 3 < looks,
+             qPrintable(QStringLiteral("%1 passes for something found (and %2 on schedule) in %3 "
+                                       "looks").arg(found).arg(onSchedule).arg(looks)));
   } else {
     QCOMPARE(passes, looks);
   }
