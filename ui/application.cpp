@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -11,7 +12,41 @@
 #include "fonts.h"
 #include "palette.h"
 
+namespace {
+
+// Shift+F10 opens the context menu of the control that has the focus, as the Menu key does:
+// keyboard users know either key for it. The menu opens at the text cursor where there is one.
+class TContextMenuKey : public QObject {
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_F10 ||
+        (key->modifiers() & ~Qt::KeypadModifier) != Qt::ShiftModifier)
+      return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->contextMenuPolicy() == Qt::NoContextMenu) return false;
+    QPoint at = widget->rect().center();
+    const QRect cursor = widget->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    if (cursor.isValid() && widget->rect().contains(cursor.center())) at = cursor.center();
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, widget->mapToGlobal(at),
+                           key->modifiers());
+    QApplication::sendEvent(widget, &menu);
+    return true;
+  }
+};
+
+}  // namespace
+
 void SetUpApplication() {
+  // Once, however often the application is set up (the tests set it up again).
+  static TContextMenuKey* const contextMenuKey = [] {
+    auto* filter = new TContextMenuKey;
+    filter->setParent(qApp);
+    qApp->installEventFilter(filter);
+    return filter;
+  }();
+  Q_UNUSED(contextMenuKey);
   // One style everywhere, so the controls look the same whatever desktop theme the machine has.
   QApplication::setStyle(QStringLiteral("Fusion"));
   QApplication::setPalette(FixedPalette());
