@@ -38,8 +38,10 @@ class TWindowHost : public TEngineHost {
   std::uint64_t PumpCalls() const { return pumpCalls_; }
   std::uint64_t PumpsLooked() const { return pumpsLooked_; }
   std::uint64_t PumpsHandled() const { return pumpsHandled_; }
-  // Those passes made because kPassIntervalNs had gone by, whatever a look would have found.
-  std::uint64_t PumpsPassedOnSchedule() const { return pumpsPassedOnSchedule_; }
+  // Those looks that found something waiting (each passed through the loop; the others passed
+  // only when kPassIntervalNs had gone by), and whether the latest look did.
+  std::uint64_t PumpsFound() const { return pumpsFound_; }
+  bool LastLookFound() const { return lastLookFound_; }
   // Whether the pump can look for events without a pass (not on every event loop).
   bool CanLook() const { return pending_.CanLook(); }
 
@@ -57,5 +59,6 @@ class TWindowHost : public TEngineHost {
   std::uint64_t pumpCalls_ = 0;
   std::uint64_t pumpsLooked_ = 0;
   std::uint64_t pumpsHandled_ = 0;
-  std::uint64_t pumpsPassedOnSchedule_ = 0;
+  std::uint64_t pumpsFound_ = 0;
+  bool lastLookFound_ = false;
 };

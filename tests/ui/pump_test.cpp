@@ -6,12 +6,10 @@
 // display, where window-system events come through Qt's X reader thread and one row moves the
 // pointer through XTest during a run.
 #include <QCursor>
-#include <QDeadlineTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 
 #include <functional>
@@ -63,15 +61,18 @@ class TPaintWatch : public QObject {
 };
 
 // Passes everything on to the window's host and, right after the pump point whose look made the
-// host's looks reach armAt, makes something arrive, once. Should the run still go on kStopAfter
+// host's looks reach armAt, makes something arrive, once. Should the run still go on stopAfter
 // looks later, it stops it there, as the stop button does: the run ends by counting looks, however
 // much time the machine gives it.
 class TArrivingHost : public RelayHost {
  public:
-  static constexpr std::uint64_t kStopAfter = 5;
-
-  TArrivingHost(TWindowHost& window, std::uint64_t armAt, std::function<void()> arrive)
-      : RelayHost(window), window_(window), armAt_(armAt), arrive_(std::move(arrive)) {}
+  TArrivingHost(TWindowHost& window, std::uint64_t armAt, std::function<void()> arrive,
+                std::uint64_t stopAfter = 5)
+      : RelayHost(window),
+        window_(window),
+        armAt_(armAt),
+        stopAfter_(stopAfter),
+        arrive_(std::move(arrive)) {}
   bool arrived = false;
 
   void ProcessMessages() override {
@@ -80,13 +81,14 @@ class TArrivingHost : public RelayHost {
       arrived = true;
       arrive_();
     }
-    if (arrived && Running == 1 && window_.PumpsLooked() >= armAt_ + kStopAfter)
+    if (arrived && Running == 1 && window_.PumpsLooked() >= armAt_ + stopAfter_)
       Form1->BitBtn2Click();
   }
 
  private:
   TWindowHost& window_;
   std::uint64_t armAt_;
+  std::uint64_t stopAfter_;
   std::function<void()> arrive_;
 };
 
@@ -110,19 +112,14 @@ class TPointerWatch : public QObject {
 };
 
 // Moves the real pointer through XTest to a point inside the main window other than where it is;
-// returns once the X server has moved it and Qt's X reader thread has woken the event loop for
-// something (on a busy machine that thread may wait a while for its turn), or after ten seconds.
+// returns once the X server has moved it.
 bool MovePointerThroughXTest() {
   const QPoint a = Form1->mapToGlobal(QPoint(60, 60));
   const QPoint b = Form1->mapToGlobal(QPoint(90, 90));
   const QPoint to = QCursor::pos() == a ? b : a;
   const QStringList args = {QStringLiteral("mousemove"), QStringLiteral("--sync"),
                             QString::number(to.x()), QString::number(to.y())};
-  if (QProcess::execute(QStringLiteral("xdotool"), args) != 0) return false;
-  TPendingEvents look;
-  QDeadlineTimer patience(10'000);
-  while (!look.Pending() && !patience.hasExpired()) QThread::yieldCurrentThread();
-  return true;
+  return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
 }
 
 enum class TArrival {
@@ -216,8 +213,11 @@ void PumpTest::runHandlesArrivalsAtTheNextLook() {
   if (arrival == TArrival::PointerMovedOnX && !onX) QSKIP("needs a real X display");
   TWindowHost& window = Form1->Host();
   std::uint64_t handledAtLook = 0;
+  bool handledInAPassALookFound = false;
   const auto noteHandled = [&] {
-    if (handledAtLook == 0) handledAtLook = window.PumpsLooked();
+    if (handledAtLook != 0) return;
+    handledAtLook = window.PumpsLooked();
+    handledInAPassALookFound = window.LastLookFound();
   };
   TReceiver receiver;
   receiver.onReceived = noteHandled;
@@ -259,21 +259,22 @@ void PumpTest::runHandlesArrivalsAtTheNextLook() {
         pointerMoved = MovePointerThroughXTest();
         break;
     }
-  });
+  }, arrival == TArrival::PointerMovedOnX ? 40 : 5);
   BindRowsThrough(host);
-  // The run ends when a stop lands: the queued one, or the host's a few looks later.
+  // The run ends when a stop lands: the queued one, or the host's some looks later.
   Form1->BitBtn3Click();
 
   QVERIFY2(host.arrived, "the run ended before anything arrived");
   QVERIFY2(pointerMoved, "xdotool could not move the pointer");
   QCOMPARE(Form1->msgText->text(), QStringLiteral("process interrupted"));
   // The next look finds it: nothing waits for the pass the pump makes now and then regardless.
-  // The pointer's move is waited for until the loop has something, but that something may be
-  // another of the X server's events, with the move in the next batch: a look or two more.
+  // The X server's events reach the program through Qt's reader thread, which a busy machine may
+  // keep waiting for any number of looks; once it has them, the next look finds them.
   if (arrival == TArrival::PointerMovedOnX) {
-    QVERIFY2(handledAtLook >= armAt + 1 && handledAtLook <= armAt + 3,
-             qPrintable(QStringLiteral("handled at look %1 of the run, moved at look %2")
-                            .arg(handledAtLook).arg(armAt)));
+    QVERIFY2(handledAtLook > armAt, "the pointer's move was not handled during the run");
+    QVERIFY2(handledInAPassALookFound,
+             qPrintable(QStringLiteral("handled at look %1 of the run (moved at look %2) by a "
+                                       "pass no look asked for").arg(handledAtLook).arg(armAt)));
   } else {
     QCOMPARE(handledAtLook, armAt + 1);
   }
@@ -288,7 +289,7 @@ void PumpTest::mostLooksFindNothing() {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   const std::uint64_t looksBefore = window.PumpsLooked();
   const std::uint64_t passesBefore = window.PumpsHandled();
-  const std::uint64_t onScheduleBefore = window.PumpsPassedOnSchedule();
+  const std::uint64_t foundBefore = window.PumpsFound();
   // A stop queued after 25 looks, however long the machine takes for them, ends the run.
   TArrivingHost host(window, looksBefore + 25, [] {
     QMetaObject::invokeMethod(Form1->BitBtn2, &QPushButton::click, Qt::QueuedConnection);
@@ -297,16 +298,15 @@ void PumpTest::mostLooksFindNothing() {
   Form1->BitBtn3Click();
   const std::uint64_t looks = window.PumpsLooked() - looksBefore;
   const std::uint64_t passes = window.PumpsHandled() - passesBefore;
-  const std::uint64_t onSchedule = window.PumpsPassedOnSchedule() - onScheduleBefore;
+  const std::uint64_t found = window.PumpsFound() - foundBefore;
   QCOMPARE(Form1->msgText->text(), QStringLiteral("process interrupted"));
-  // Where the loop can be looked into, only the run's own repaints and the stop go through it,
-  // besides the pass made now and then regardless: one every 20 ms, which on a busy machine may
-  // be every look. Elsewhere every look is a pass.
+  // Where the loop can be looked into, only the run's own repaints and the stop are found waiting;
+  // the pass made now and then regardless (every 20 ms, which on a busy machine may be every
+  // look) is not counted. Elsewhere every look finds something and is a pass.
   if (LoopCanBeLookedInto()) {
-    const std::uint64_t found = passes - onSchedule;
     QVERIFY2(found * 3 < looks,
-             qPrintable(QStringLiteral("%1 passes for something found (and %2 on schedule) in %3 "
-                                       "looks").arg(found).arg(onSchedule).arg(looks)));
+             qPrintable(QStringLiteral("%1 looks of %2 found something (%3 passes)")
+                            .arg(found).arg(looks).arg(passes)));
   } else {
     QCOMPARE(passes, looks);
   }
