@@ -332,8 +332,7 @@ def cue_after(setup, target):
         unfocused = button_pixels(p, target)
         setup(p)
         focus_is(p, target)
-        wait_until(f"the focus cue on {target}", lambda: button_pixels(p, target) != unfocused,
-                   timeout=5)
+        wait_until(f"the focus cue on {target}", lambda: button_pixels(p, target) != unfocused)
     return run
 
 
@@ -750,7 +749,7 @@ def readable(name, text, ground=None):
             seen = text_contrast(p, control)
             return seen if seen[2] >= 4.5 and (ground is None or seen[0] == ground) else None
         try:
-            wait_until(f"{name} readable", contrast_met, 5)
+            wait_until(f"{name} readable", contrast_met)
         except qd.CaseFailure:
             seen_ground, ink, contrast = text_contrast(p, control)
             raise qd.CaseFailure(f"{name}: ground {seen_ground}, ink {ink}, "

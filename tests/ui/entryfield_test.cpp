@@ -82,7 +82,8 @@ void EntryFieldTest::contextMenuShowsWorkingKeys() {
              qPrintable(item));
   }
   QVERIFY2(seen.contains(QStringLiteral("Knippen\tShift+Del")), qPrintable(seen.join(" | ")));
-  QVERIFY2(seen.contains(QString::fromUtf8("Kopi\u00ebren\tCtrl+Ins")), qPrintable(seen.join(" | ")));
+  QVERIFY2(seen.contains(QString::fromUtf8("Kopi\u00ebren\tCtrl+Ins")),
+           qPrintable(seen.join(" | ")));
   QVERIFY2(seen.contains(QStringLiteral("Plakken\tShift+Ins")), qPrintable(seen.join(" | ")));
 }
 
