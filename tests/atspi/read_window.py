@@ -113,13 +113,13 @@ def steps():
     del announced[:]
     set_rows(app, ["360", "84", "", "1260"])
     press(app, "fact/ggd")
-    heard = ["2^3 \u00b7 3^2 \u00b7 5", "gcd(A,B,D)", "12", "OK"]
-    # Until the run is over and its announcements have arrived, however long a busy machine takes
-    # for them (the check as a whole gives up after a while).
-    while status_line(app) != "OK" or not all(e in [n for _, _, n in announced] for e in heard):
-        yield None
+    for _ in range(10):
+        yield None  # let the announcements arrive
+        if status_line(app) == "OK":
+            break
+    yield None
     names = [name for _, _, name in announced]
-    for expected in heard:
+    for expected in ["2^3 \u00b7 3^2 \u00b7 5", "gcd(A,B,D)", "12", "OK"]:
         check("announced during the run: %r" % expected, expected in names, True)
     frame = find(app, GROUPING, "gcd(A,B,D)")
     check("result frame read after the run", frame is not None, True)
@@ -139,13 +139,12 @@ def steps():
     set_rows(app, ["999999999999999989", "999999999999999967", "999999999999999877",
                    "999999999999999863"])
     press(app, "fact/ggd")
-
-    def statuses():
-        return [name for _, description, name in announced if description == "statusregel"]
-    # Until the run is over and the status line's last announcement, "OK", has arrived.
-    while status_line(app) != "OK" or statuses()[-1:] != ["OK"]:
+    for _ in range(40):
         yield None
-    status = statuses()
+        if status_line(app) == "OK":
+            break
+    yield None  # the last announcements
+    status = [name for _, description, name in announced if description == "statusregel"]
     check("status line changes announced (four rows and OK)", len(status) >= 5, True)
     check("progress read during the run", any(n.startswith("processing  ") for n in status), True)
     check("status line's last announcement", status[-1:], ["OK"])
@@ -203,8 +202,7 @@ def main():
         return False
 
     GLib.timeout_add(700, tick)
-    # A bound for a program that hangs, not a schedule: every step waits for a state.
-    GLib.timeout_add_seconds(150, give_up)
+    GLib.timeout_add_seconds(60, give_up)
     pyatspi.Registry.start()
     procs[-1].terminate()
     procs[-1].wait(timeout=10)
