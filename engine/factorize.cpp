@@ -23,9 +23,14 @@ void Factorize(std::uint8_t row) {
   Host->SetStatus(std::string("processing  ") + RowLetter(row) + " ......");
   Running = 1;
   const std::uint32_t clears = ClearCount(row);
+  // A reset of this row during a pump zeroes the table under the loop, which then runs on from
+  // its slot. When no factor had been found before the reset, that slot is slot 1, and the primes
+  // found after it would show under an empty field and join the gcd: from the reset on, slot 1
+  // is kept empty before every pump, where the strip may be repainted, and once more at the end.
   const bool complete = TrialDivide(
       r, value,
-      [](std::int64_t) {
+      [row, &r, clears](std::int64_t) {
+        if (ClearCount(row) != clears) r.Exponent[1] = 0;
         Host->ProcessMessages();
         return Running != 0;
       },
@@ -36,9 +41,6 @@ void Factorize(std::uint8_t row) {
     r.Exponent[1] = 0;
     return;
   }
-  // A reset of this row during a pump zeroed the table under the loop, which then ran on from its
-  // slot. When no factor had been found before the reset, that slot is slot 1, and the primes found
-  // after it would show under an empty field and join the gcd: a reset row keeps slot 1 empty.
   if (ClearCount(row) != clears) r.Exponent[1] = 0;
   Host->SetStatus("OK");
   Running = 0;

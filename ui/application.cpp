@@ -4,14 +4,42 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMessageBox>
 
 #include "accessibility.h"
 #include "fonts.h"
+#include "palette.h"
 #include "qtext.h"
 #include "settings.h"
+
+namespace {
+
+// Shift+F10 opens the context menu of the control that has the focus, as the Menu key does:
+// keyboard users know either key for it. The menu opens at the text cursor where there is one.
+class TContextMenuKey : public QObject {
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_F10 ||
+        (key->modifiers() & ~Qt::KeypadModifier) != Qt::ShiftModifier)
+      return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->contextMenuPolicy() == Qt::NoContextMenu) return false;
+    QPoint at = widget->rect().center();
+    const QRect cursor = widget->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    if (cursor.isValid() && widget->rect().contains(cursor.center())) at = cursor.center();
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, widget->mapToGlobal(at),
+                           key->modifiers());
+    QApplication::sendEvent(widget, &menu);
+    return true;
+  }
+};
+
+}  // namespace
 
 void SetUpApplication() {
   // A Wayland desktop finds the menu entry, and with it the icon and the task bar's name, by this
@@ -20,11 +48,56 @@ void SetUpApplication() {
   // be the name the program was started by ("quendril" through the link in /usr/bin).
   QGuiApplication::setDesktopFileName(FromUtf8(kDesktopFileName));
   QCoreApplication::setApplicationName(FromUtf8(kProjectName));
+  // Once, however often the application is set up (the tests set it up again).
+  static TContextMenuKey* const contextMenuKey = [] {
+    auto* filter = new TContextMenuKey;
+    filter->setParent(qApp);
+    qApp->installEventFilter(filter);
+    return filter;
+  }();
+  Q_UNUSED(contextMenuKey);
   // One style everywhere, so the controls look the same whatever desktop theme the machine has.
   QApplication::setStyle(QStringLiteral("Fusion"));
+  QApplication::setPalette(FixedPalette());
   QApplication::setWindowIcon(ProgramIcon());
   LoadFonts();
   InstallAccessibleFactory();
+}
+
+QPalette FixedPalette() {
+  const QColor ground(239, 239, 239);
+  const QColor dark = ground.darker(150);
+  const QColor shadow = dark.darker(135);
+  const QColor disabledText(190, 190, 190);
+  QColor placeholder(Qt::black);
+  placeholder.setAlpha(128);
+  QPalette p(Qt::black, ground, ground.lighter(150), dark, ground.darker(130), Qt::black,
+             Qt::white, Qt::white, ground);
+  p.setColor(QPalette::Midlight, ground.darker(130).lighter(110));
+  p.setColor(QPalette::Shadow, shadow);
+  p.setColor(QPalette::ButtonText, Qt::black);
+  p.setColor(QPalette::AlternateBase, QColor(247, 247, 247));
+  p.setColor(QPalette::Highlight, QColor(48, 140, 198));
+  p.setColor(QPalette::HighlightedText, Qt::white);
+  p.setColor(QPalette::ToolTipBase, clInfoBk);
+  p.setColor(QPalette::ToolTipText, Qt::black);
+  p.setColor(QPalette::Link, clBlue);
+  p.setColor(QPalette::LinkVisited, QColor(255, 0, 255));
+  p.setColor(QPalette::PlaceholderText, placeholder);
+  for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+    p.setColor(QPalette::Disabled, role, disabledText);
+  p.setColor(QPalette::Disabled, QPalette::Base, ground);
+  p.setColor(QPalette::Disabled, QPalette::Dark, QColor(209, 209, 209).darker(110));
+  p.setColor(QPalette::Disabled, QPalette::Shadow, shadow.lighter(150));
+  p.setColor(QPalette::Disabled, QPalette::Highlight, QColor(145, 145, 145));
+  // Set once more one by one, so that every role of every group counts as the program's own.
+  for (int g = 0; g < QPalette::NColorGroups; ++g)
+    for (int r = 0; r < QPalette::NColorRoles; ++r) {
+      const auto group = static_cast<QPalette::ColorGroup>(g);
+      const auto role = static_cast<QPalette::ColorRole>(r);
+      if (role != QPalette::NoRole) p.setBrush(group, role, p.brush(group, role));
+    }
+  return p;
 }
 
 QIcon ProgramIcon() {

@@ -9,9 +9,9 @@
 // pixels, so that a scaled screen or a large task switcher takes a sharp one.
 QIcon ProgramIcon();
 
-// Sets what every window of the program shares: the desktop file name, the widget style, the icon
-// and the fonts. Call once, right after the application object is made and before any window is
-// built.
+// Sets what every window of the program shares: the desktop file name, the widget style, its
+// fixed palette, the icon, the fonts, and Shift+F10 for the context menu. Call right after the
+// application object is made and before any window is built.
 void SetUpApplication();
 
 // The title made from a program file's path: the directory dropped, the name cut at its first ".",

@@ -8,7 +8,9 @@ class TForm1;
 
 // Gives each factor strip and the result field a context menu with "Kopieer", which puts the
 // answer on the clipboard as plain text: "360 = 2^3 * 3^2 * 5" for a strip, "gcd(A,B,D) = 12"
-// for the result. The entry fields keep their own menus, and nothing takes the focus.
+// for the result. Neither takes the focus, so the keyboard reaches both copies through the
+// entry fields: each field's own menu (Shift+F10 or the Menu key) ends with "Kopieer ontbinding"
+// for its row's strip and "Kopieer ggd" for the result.
 void AddCopyMenus(TForm1& form);
 
 // What "Kopieer" on the result field copies: the result frame's caption, "=", the divisor; empty

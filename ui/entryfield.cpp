@@ -74,26 +74,41 @@ void TEdit::SetMaxLength(int chars) {
 }
 
 QMenu* TEdit::CreateContextMenu() {
+  // The standard items by the names Qt gives them, or by their untranslated texts where it gives
+  // none: the Dutch text, and the key that works for it in this field.
+  struct TItem {
+    const char* name;
+    const char* english;
+    const char* dutch;
+    QKeySequence working;
+  };
+  static const TItem kItems[] = {
+      {"edit-undo", "Undo", "&Ongedaan maken", {}},
+      {"edit-redo", "Redo", "Opn&ieuw", {}},
+      {"edit-cut", "Cut", "K&nippen", QKeySequence(Qt::SHIFT | Qt::Key_Delete)},
+      {"edit-copy", "Copy", "&Kopi\u00ebren", QKeySequence(Qt::CTRL | Qt::Key_Insert)},
+      {"edit-paste", "Paste", "&Plakken", QKeySequence(Qt::SHIFT | Qt::Key_Insert)},
+      {"edit-delete", "Delete", "&Verwijderen", {}},
+      {"select-all", "Select All", "&Alles selecteren", {}},
+  };
   QMenu* menu = createStandardContextMenu();
   for (QAction* action : menu->actions()) {
     if (action->isSeparator()) continue;
-    QString text = action->text();
-    const qsizetype tab = text.indexOf(QLatin1Char('\t'));
-    if (tab >= 0) text.truncate(tab);
-    // The items are known by their names, or by their untranslated texts where Qt names none.
-    QKeySequence working;
-    const QString name = action->objectName();
-    const QString plain = QString(text).remove(QLatin1Char('&'));
-    if (name == QLatin1String("edit-cut") || plain == QLatin1String("Cut"))
-      working = QKeySequence(Qt::SHIFT | Qt::Key_Delete);
-    else if (name == QLatin1String("edit-copy") || plain == QLatin1String("Copy"))
-      working = QKeySequence(Qt::CTRL | Qt::Key_Insert);
-    else if (name == QLatin1String("edit-paste") || plain == QLatin1String("Paste"))
-      working = QKeySequence(Qt::SHIFT | Qt::Key_Insert);
-    if (!working.isEmpty())
-      text += QLatin1Char('\t') + working.toString(QKeySequence::NativeText);
-    action->setText(text);
+    QString plain = action->text();
+    const qsizetype tab = plain.indexOf(QLatin1Char('\t'));
+    if (tab >= 0) plain.truncate(tab);
+    plain.remove(QLatin1Char('&'));
+    for (const TItem& item : kItems) {
+      if (action->objectName() != QLatin1String(item.name) && plain != QLatin1String(item.english))
+        continue;
+      QString text = QString::fromUtf8(item.dutch);
+      if (!item.working.isEmpty())
+        text += QLatin1Char('\t') + item.working.toString(QKeySequence::NativeText);
+      action->setText(text);
+      break;
+    }
   }
+  if (OnContextMenu) OnContextMenu(*menu);
   return menu;
 }
 

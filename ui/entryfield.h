@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,10 +30,15 @@ class TEdit : public QLineEdit, public TEntryField {
   int MaxLength() const { return maxChars_; }
   void SetMaxLength(int chars);
 
-  // The field's context menu: the standard items, each showing beside it the key that does the
-  // same in this field (Shift+Del, Ctrl+Ins, Shift+Ins) or none; the keys Qt would show there
-  // (Ctrl+Z, Ctrl+X, Ctrl+C, Ctrl+V, Ctrl+A) type control characters the window discards.
+  // The field's context menu: the standard items in Dutch, like every other text of the program
+  // and whatever the user's language, each showing beside it the key that does the same in this
+  // field (Shift+Del, Ctrl+Ins, Shift+Ins) or none; the keys Qt would show there (Ctrl+Z, Ctrl+X,
+  // Ctrl+C, Ctrl+V, Ctrl+A) type control characters the window discards. Then whatever
+  // OnContextMenu adds.
   QMenu* CreateContextMenu();
+
+  // Adds the window's own items to the field's context menu, after the standard ones.
+  std::function<void(QMenu&)> OnContextMenu;
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;

@@ -18,6 +18,7 @@
 #include "fonts.h"
 #include "keytranslation.h"
 #include "palette.h"
+#include "pixelborder.h"
 #include "qtext.h"
 #include "settings.h"
 
@@ -95,12 +96,9 @@ Thelpform::Thelpform(QWidget* mainWindow)
   memoPalette.setColor(QPalette::Base, clWindow);
   Memo1->setPalette(memoPalette);
   Memo1->setReadOnly(true);
-  // A plain one-pixel box drawn by the frame itself: the style's sunken panel lands between device
-  // pixels on a screen scaled by 1.5 and is painted over by the text area there.
-  Memo1->setFrameStyle(QFrame::Box | QFrame::Plain);
-  QPalette framePalette = Memo1->palette();
-  framePalette.setColor(QPalette::WindowText, QColor(160, 160, 160));
-  Memo1->setPalette(framePalette);
+  // A plain box, the same width on every side at any scale: the style's sunken panel, and a
+  // frame's own box, land between device pixels on a screen scaled by 1.25 or 1.5.
+  new TPixelBorder(*Memo1, QColor(160, 160, 160));
   // Read-only but still a tab stop whose text can be selected and copied from the keyboard.
   Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   Memo1->setFocusPolicy(Qt::StrongFocus);

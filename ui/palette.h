@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 
 // System colours, fixed at their usual desktop defaults so every machine draws the same window.
 inline const QColor clBtnFace{240, 240, 240};
@@ -17,3 +18,10 @@ inline const QColor clBlue{0, 0, 255};
 inline const QColor clRed{255, 0, 0};
 inline const QColor clGreen{0, 128, 0};
 inline const QColor clPurple{128, 0, 128};
+
+// The palette every window and control starts from, whatever the desktop's colour scheme: the
+// light palette of the Fusion style, as on a desktop without a scheme of its own (white fields
+// with black text), with every role of every group set, so that nothing falls through to the
+// desktop's colours. A dark scheme would otherwise give the fields a dark ground under the black
+// text the window asks for.
+QPalette FixedPalette();

@@ -27,7 +27,10 @@ void TWindowHost::ProcessMessages() {
   // Look now when the next read, a gap later, would come after the interval is out.
   if (lookedNs_ < 0 || now - lookedNs_ + kReadEveryNs >= kPumpIntervalNs) {
     ++pumpsLooked_;
-    if (passedNs_ < 0 || now - passedNs_ >= kPassIntervalNs || pending_.Pending()) {
+    // The look is made also when the pass is due anyway, so that the counts say what it found.
+    lastLookFound_ = pending_.Pending();
+    if (lastLookFound_) ++pumpsFound_;
+    if (lastLookFound_ || passedNs_ < 0 || now - passedNs_ >= kPassIntervalNs) {
       ++pumpsHandled_;
       // Handlers run in here may take long themselves (an error box, a nested command that
       // returns at once); the interval counts from when this pump is done.

@@ -39,6 +39,10 @@ class TWindowHost : public TEngineHost {
   std::uint64_t PumpCalls() const { return pumpCalls_; }
   std::uint64_t PumpsLooked() const { return pumpsLooked_; }
   std::uint64_t PumpsHandled() const { return pumpsHandled_; }
+  // Those looks that found something waiting (each passed through the loop; the others passed
+  // only when kPassIntervalNs had gone by), and whether the latest look did.
+  std::uint64_t PumpsFound() const { return pumpsFound_; }
+  bool LastLookFound() const { return lastLookFound_; }
   // Whether the pump can look for events without a pass (not on every event loop).
   bool CanLook() const { return pending_.CanLook(); }
 
@@ -56,4 +60,6 @@ class TWindowHost : public TEngineHost {
   std::uint64_t pumpCalls_ = 0;
   std::uint64_t pumpsLooked_ = 0;
   std::uint64_t pumpsHandled_ = 0;
+  std::uint64_t pumpsFound_ = 0;
+  bool lastLookFound_ = false;
 };

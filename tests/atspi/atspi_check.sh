@@ -13,7 +13,15 @@ if [ "${2:-}" = "--session" ]; then
   /usr/libexec/at-spi-bus-launcher --launch-immediately &
   launcher=$!
   trap 'kill "$launcher" 2> /dev/null || true' EXIT
-  sleep 1
+  # pyatspi connects once, when it is imported: wait until the bus answers, however busy the
+  # machine is (a minute at most).
+  for _ in $(seq 600); do
+    if dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+         org.a11y.Bus.GetAddress > /dev/null 2>&1; then
+      break
+    fi
+    sleep 0.1
+  done
   export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb
   /usr/bin/python3 "$here/read_window.py" "$program"
   exit

@@ -333,8 +333,7 @@ def cue_after(setup, target):
         unfocused = button_pixels(p, target)
         setup(p)
         focus_is(p, target)
-        wait_until(f"the focus cue on {target}", lambda: button_pixels(p, target) != unfocused,
-                   timeout=5)
+        wait_until(f"the focus cue on {target}", lambda: button_pixels(p, target) != unfocused)
     return run
 
 
@@ -565,24 +564,70 @@ def menu_items(p, row=0):
     return p.context_menu(p.entries()[row])
 
 
+# The field's own items in Dutch, then the copies of the row's strip and of the result.
+FIELD_MENU = ["Ongedaan maken", "Opnieuw", "Knippen", "Kopi\u00ebren", "Plakken", "Verwijderen",
+              "Alles selecteren", "Kopieer ontbinding", "Kopieer ggd"]
+
+
+def item_names(items):
+    """The menu's item names without their keys, as a user reads them."""
+    return [name.split("\t")[0] for name, _ in items]
+
+
 def menu_shows_working_keys(p):
     typed(p, "12")
     items = dict(menu_items(p))
     keys("Escape")
     shown = {name.split("\t")[0]: (name.split("\t")[1] if "\t" in name else "")
              for name in items}
-    expected = {"Cut": "Shift+Del", "Copy": "Ctrl+Ins", "Paste": "Shift+Ins"}
+    expected = {"Knippen": "Shift+Del", "Kopi\u00ebren": "Ctrl+Ins", "Plakken": "Shift+Ins"}
     for item, key in expected.items():
         check(shown.get(item) == key, f"menu item {item!r} shows {shown.get(item)!r}")
-    for item in ("&Undo", "Undo", "Redo", "Select All", "Delete"):
+    for item in ("Ongedaan maken", "Opnieuw", "Alles selecteren", "Verwijderen"):
         if item in shown:
             check(shown[item] == "", f"menu item {item!r} shows {shown[item]!r}")
+
+
+def menu_in_dutch(p):
+    names = item_names(menu_items(p))
+    keys("Escape")
+    check(names == FIELD_MENU, f"the field's menu reads {names}")
+
+
+def menu_by_key(open_keys):
+    """The key opens the focused field's menu, the same menu a right click opens."""
+    def run(p):
+        p.click_entry(2)
+        names = item_names(p.context_menu(p.entries()[2], open_keys=open_keys))
+        keys("Escape")
+        check(names == FIELD_MENU, f"{open_keys} opened {names}")
+        focus_is(p, "Edit3")
+    return run
+
+
+def copy_by_keyboard(rows, row, letter, expected):
+    """Factors rows by Alt+F, then from row's field: Shift+F10 and the item's access letter put
+    expected on the clipboard."""
+    def run(p):
+        for i, text in enumerate(rows):
+            if text:
+                p.click_entry(i)
+                typed(p, text, i)
+        keys("alt+f")
+        wait_equal("the status line", p.status, "OK")
+        p.desktop.set_clipboard(b"-")
+        p.click_entry(row)
+        p.context_menu(p.entries()[row], open_keys="shift+F10")
+        keys(letter)
+        clipboard_is(p, expected)
+        focus_is(p, f"Edit{row + 1}")
+    return run
 
 
 def menu_paste_of_zero_stays(p):
     p.desktop.set_clipboard(b"0")
     items = menu_items(p)
-    paste_item = [a for name, a in items if name.startswith("Paste")]
+    paste_item = [a for name, a in items if name.startswith("Plakken")]
     check(paste_item, f"no Paste item in {[n for n, _ in items]}")
     p.click(paste_item[0])
     row_is(p, 0, "0")
@@ -595,6 +640,13 @@ def menu_paste_of_zero_stays(p):
 MENU = [
     ("fault 8: the field's menu shows the keys that work there", menu_shows_working_keys),
     ("a 0 pasted from the menu stays", menu_paste_of_zero_stays),
+    ("the field's menu is Dutch, with the copies of the row and the result", menu_in_dutch),
+    ("Shift+F10 opens the field's menu", menu_by_key("shift+F10")),
+    ("the Menu key opens the field's menu", menu_by_key("Menu")),
+    ("a row's factorisation copied from the keyboard",
+     copy_by_keyboard(["360", "84"], 1, "b", b"84 = 2^2 * 3 * 7")),
+    ("the result copied from the keyboard",
+     copy_by_keyboard(["360", "84"], 0, "g", b"gcd(A,B) = 12")),
 ]
 
 
@@ -677,6 +729,102 @@ ON_SMALL_SCREEN = [
     ("the windows' class is the menu entry's StartupWMClass", window_class_matches_menu_entry),
 ]
 
+# ---- a dark desktop colour scheme ---------------------------------------------------------------
+
+# A dark colour scheme as a KDE desktop hands it to Qt programs: Qt's KDE theme reads kdeglobals
+# from the user's configuration folder when the desktop says it is KDE.
+DARK_KDEGLOBALS = """[General]
+ColorScheme=BreezeDark
+
+[Colors:Button]
+BackgroundNormal=49,54,59
+ForegroundNormal=239,240,241
+
+[Colors:View]
+BackgroundNormal=27,30,32
+ForegroundNormal=239,240,241
+
+[Colors:Window]
+BackgroundNormal=49,54,59
+ForegroundNormal=239,240,241
+
+[Colors:Selection]
+BackgroundNormal=61,174,233
+ForegroundNormal=239,240,241
+
+[Colors:Tooltip]
+BackgroundNormal=49,54,59
+ForegroundNormal=239,240,241
+"""
+
+
+def dark_desktop_env(desktop):
+    config = os.path.join(desktop.tmp, "dark-config")
+    os.makedirs(config, exist_ok=True)
+    with open(os.path.join(config, "kdeglobals"), "w") as f:
+        f.write(DARK_KDEGLOBALS)
+    return {"XDG_CONFIG_HOME": config, "XDG_CURRENT_DESKTOP": "KDE", "KDE_SESSION_VERSION": "5"}
+
+
+def luminance(rgb):
+    def channel(v):
+        x = v / 255.0
+        return x / 12.92 if x <= 0.03928 else ((x + 0.055) / 1.055) ** 2.4
+    r, g, b = rgb
+    return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b)
+
+
+def text_contrast(p, accessible):
+    """The ground of a control's text (the commonest colour of the left half of its middle band,
+    where the text starts and no frame runs) and the contrast of the ink that differs most from
+    it."""
+    x, y, w, h = p.extents(accessible)
+    raw = p.desktop.pixels((x + 4, y + h // 4, w // 2 - 4, h // 2))
+    pixels = [tuple(raw[i:i + 3]) for i in range(0, len(raw), 3)]
+    counts = {}
+    for px in pixels:
+        counts[px] = counts.get(px, 0) + 1
+    ground = max(counts, key=counts.get)
+    g = luminance(ground)
+
+    def contrast(c):
+        return (max(luminance(c), g) + 0.05) / (min(luminance(c), g) + 0.05)
+    ink = max(counts, key=contrast)
+    return ground, ink, contrast(ink)
+
+
+def readable(name, text, ground=None):
+    """The control named name, holding text, shows it at a contrast of 4.5:1 or more (on ground,
+    when given)."""
+    def run(p):
+        if name.startswith("getal "):
+            p.click_entry(ord(name[-1]) - ord("A"))
+            typed(p, text, ord(name[-1]) - ord("A"))
+            control = p.entries()[ord(name[-1]) - ord("A")]
+        else:
+            control = p.find_named(name)
+        def contrast_met():
+            seen = text_contrast(p, control)
+            return seen if seen[2] >= 4.5 and (ground is None or seen[0] == ground) else None
+        try:
+            wait_until(f"{name} readable", contrast_met)
+        except qd.CaseFailure:
+            seen_ground, ink, contrast = text_contrast(p, control)
+            raise qd.CaseFailure(f"{name}: ground {seen_ground}, ink {ink}, "
+                                 f"contrast {contrast:.2f}:1")
+    return run
+
+
+DARK_DESKTOP = [
+    ("an entry field under a dark scheme: white with black text",
+     readable("getal A", "360", (255, 255, 255))),
+    ("row C's entry field, clicked into", readable("getal C", "84", (255, 255, 255))),
+    ("the fact/ggd button", readable("fact/ggd", "")),
+]
+
+# Tables that start the program in an environment of their own.
+TABLE_ENV = {"darkdesktop": dark_desktop_env}
+
 TABLES = {
     "keys": ENTRY_KEYS,
     "enter": ENTER_AND_ZERO,
@@ -687,6 +835,7 @@ TABLES = {
     "menu": MENU,
     "closing": CLOSING,
     "smallscreen": ON_SMALL_SCREEN,
+    "darkdesktop": DARK_DESKTOP,
 }
 # Tables run on a screen of their own size (the others on the desktop's usual 1280 x 1024).
 SCREEN_SIZES = {"smallscreen": SMALL_SCREEN}
@@ -708,27 +857,37 @@ def command_line_cases(version):
     ]
 
 
+
 def no_display(program, version):
-    """fault 9: without a display the program says so in one line and ends with status 1; where
-    Qt's display plugin gave a reason, the line carries it (the display it could not reach).
-    --help and --version answer without a display and without a window."""
+    """Without a display the program says so in one line and ends with status 1; where Qt's
+    display plugin gave a reason, the line carries it (the display it could not reach), and a
+    plugin that could not be found is named as what failed. --help and --version answer
+    without a display and without a window."""
     failed = 0
-    env = {k: v for k, v in os.environ.items()
-           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-    for name, display in [("no DISPLAY", None), ("a DISPLAY nobody serves", ":1023")]:
-        run_env = dict(env, **({"DISPLAY": display} if display else {}))
-        result = subprocess.run([program], env=run_env, capture_output=True, text=True,
+    base_env = {k: v for k, v in os.environ.items()
+                if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    for name, display, options, expected in [
+            ("no DISPLAY", None, [], ["display", "is DISPLAY set?"]),
+            ("a DISPLAY nobody serves", ":1023", [],
+             ["could not connect to display :1023"]),
+            # The display is not at fault: the line names the plugin that was not found, and the
+            # ones there are.
+            ("a display plugin that does not exist, DISPLAY set", ":1023",
+             ["-platform", "nonexistent"], ['"nonexistent"', "xcb", "!DISPLAY"])]:
+        env = dict(base_env, **({"DISPLAY": display} if display else {}))
+        result = subprocess.run([program, *options], env=env, capture_output=True, text=True,
                                 timeout=60)
         lines = result.stderr.strip().splitlines()
-        ok = (result.returncode == 1 and len(lines) == 1 and "display" in lines[0]
-              and (display is None or f"could not connect to display {display}" in lines[0]))
+        ok = (result.returncode == 1 and len(lines) == 1
+              and all((e[1:] not in lines[0]) if e.startswith("!") else (e in lines[0])
+                      for e in expected))
         print(f"{'PASS' if ok else 'FAIL'}  no display: fault 9: {name}: exits 1 with one line"
               + ("" if ok else f"; got status {result.returncode} and {result.stderr!r}"),
               flush=True)
         failed += not ok
     for name, args, out_path, status, starts, error_lines in command_line_cases(version):
         with open(out_path or os.devnull, "w") as out_file:
-            result = subprocess.run([program, *args], env=env, text=True, timeout=60,
+            result = subprocess.run([program, *args], env=base_env, text=True, timeout=60,
                                     stdout=subprocess.PIPE if out_path is None else out_file,
                                     stderr=subprocess.PIPE)
         out = result.stdout or ""
@@ -851,7 +1010,10 @@ def main():
                 table = TABLES[name]
                 if args.wayland:
                     table = on_wayland(name, table)
-                failed += qd.run_table(name, table, lambda: desktop.start(program), args.only)
+                env = TABLE_ENV[name](desktop) if name in TABLE_ENV else {}
+                failed += qd.run_table(name, table,
+                                       lambda env=env: desktop.start(program, env=env),
+                                       args.only)
     print(f"{failed} failed", flush=True)
     return 1 if failed else 0
 

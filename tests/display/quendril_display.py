@@ -539,10 +539,11 @@ class Program:
 
     # ---- menus -------------------------------------------------------------------------------
 
-    def context_menu(self, accessible):
-        """Opens the context menu of a control with a right click and answers its items as
-        (name, accessible) pairs. A popup menu is no child of the program on the accessibility
-        bus; it is found through the focus event of its first item, which Down selects."""
+    def context_menu(self, accessible, open_keys=None):
+        """Opens the context menu of a control with a right click, or with open_keys (say
+        "shift+F10") on the control that has the focus, and answers its items as (name,
+        accessible) pairs. A popup menu is no child of the program on the accessibility bus; it
+        is found through the focus event of its first item, which Down selects."""
         from gi.repository import GLib
 
         seen = []
@@ -556,7 +557,10 @@ class Program:
 
         pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
         try:
-            self.click(accessible, button=3)
+            if open_keys:
+                keys(open_keys)
+            else:
+                self.click(accessible, button=3)
 
             def menu_item():
                 GLib.MainContext.default().iteration(False)

@@ -253,6 +253,31 @@ TEST(Interruption, ResetOfARunningPrimeLeavesTheRowWithoutFactorisation) {
   EXPECT_EQ(TableText(2), "");
 }
 
+TEST(Interruption, ResetBeforeTheFirstPrimeKeepsTheStripEmptyAtEveryLaterPump) {
+  // 140009 * 7142397988699: the first prime comes after the first pump, and the cofactor's square
+  // root (2672526) keeps the run pumping some nineteen times more. A reset at the first pump
+  // leaves the loop filling slot 1 again; whatever a pump repaints from then on must show nothing.
+  FakeWindow w;
+  w.Edit(2).text = "999999999999758291";
+  std::vector<std::string> seenAfterReset;
+  w.host.onPump = [&](int n) {
+    if (n == 1)
+      ClearRow(2);
+    else
+      seenAfterReset.push_back(TableText(2));
+  };
+  Factorize(2);
+  EXPECT_EQ(w.host.status, "OK");
+  ASSERT_GT(seenAfterReset.size(), 15u);
+  for (std::size_t i = 0; i < seenAfterReset.size(); ++i)
+    EXPECT_EQ(seenAfterReset[i], "") << "pump " << i + 2;
+  EXPECT_EQ(TableText(2), "");
+  // The loop still ran on from slot 1: the cofactor went to slot 2.
+  EXPECT_EQ(Rows[2].Factor[1], 140009);
+  EXPECT_EQ(Rows[2].Factor[2], 7142397988699);
+  EXPECT_EQ(Rows[2].Exponent[2], 1);
+}
+
 TEST(Interruption, ResetOfAnotherRowDoesNotTouchTheRunningOne) {
   FakeWindow w;
   w.Edit(1).text = std::to_string(kTwoPumpPrime);

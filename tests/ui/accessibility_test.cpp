@@ -102,6 +102,10 @@ class AccessibilityTest : public QObject {
   void copyFromResult();
   void nothingToCopyGreysTheEntry();
   void copyMenuLeavesFocusAndKeys();
+  void keysOpenTheFieldsMenu_data();
+  void keysOpenTheFieldsMenu();
+  void keyboardCopiesFactorisationAndResult_data();
+  void keyboardCopiesFactorisationAndResult();
 };
 
 void AccessibilityTest::init() {
@@ -330,6 +334,60 @@ void AccessibilityTest::copyMenuLeavesFocusAndKeys() {
   QCOMPARE(EditOf(2)->text(), QStringLiteral("7"));
   QTest::keyClick(EditOf(2), Qt::Key_Return);
   QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(EditOf(3)));
+}
+
+void AccessibilityTest::keysOpenTheFieldsMenu_data() {
+  // The Menu key is turned into a context menu by the X display's own plugin, at the pointer;
+  // the real-display suite presses it. Shift+F10 is the program's, on every display.
+  QTest::addColumn<int>("row");
+  QTest::newRow("Shift+F10 in row A") << 1;
+  QTest::newRow("Shift+F10 in row D") << 4;
+}
+
+void AccessibilityTest::keysOpenTheFieldsMenu() {
+  QFETCH(int, row);
+  EditOf(row)->setFocus(Qt::TabFocusReason);
+  // Through the window, as the window system delivers a key.
+  QTest::keyClick(Form1->windowHandle(), Qt::Key_F10, Qt::ShiftModifier);
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  QVERIFY2(menu != nullptr, "no menu opened");
+  QStringList items;
+  for (QAction* action : menu->actions())
+    if (!action->isSeparator()) items << action->text().remove(QLatin1Char('&'));
+  QVERIFY2(items.contains(QStringLiteral("Plakken\tShift+Ins")), qPrintable(items.join(" | ")));
+  QVERIFY2(items.contains(QStringLiteral("Kopieer ontbinding")), qPrintable(items.join(" | ")));
+  QVERIFY2(items.contains(QStringLiteral("Kopieer ggd")), qPrintable(items.join(" | ")));
+  // The menu opens at the field, and Escape closes it with the focus still in the field.
+  const QRect field(EditOf(row)->mapToGlobal(QPoint(0, 0)), EditOf(row)->size());
+  QVERIFY(field.contains(menu->geometry().topLeft()));
+  QTest::keyClick(menu, Qt::Key_Escape);
+  QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(EditOf(row)));
+}
+
+void AccessibilityTest::keyboardCopiesFactorisationAndResult_data() {
+  QTest::addColumn<int>("row");
+  QTest::addColumn<int>("letter");  // the item's access letter in the menu
+  QTest::addColumn<QString>("copied");
+  QTest::newRow("row B's factorisation, from row B") << 2 << int(Qt::Key_B) << "84 = 2^2 * 3 * 7";
+  QTest::newRow("the result, from row D") << 4 << int(Qt::Key_G) << "gcd(A,B,D) = 12";
+  QTest::newRow("nothing from empty row C") << 3 << int(Qt::Key_B) << "<untouched>";
+}
+
+void AccessibilityTest::keyboardCopiesFactorisationAndResult() {
+  QFETCH(int, row);
+  QFETCH(int, letter);
+  QFETCH(QString, copied);
+  RunWorkedExample();
+  QGuiApplication::clipboard()->setText(QStringLiteral("<untouched>"));
+  EditOf(row)->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(Form1->windowHandle(), Qt::Key_F10, Qt::ShiftModifier);
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  QVERIFY2(menu != nullptr, "no menu opened");
+  QTest::keyClick(menu, Qt::Key(letter));
+  QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+  if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(EditOf(row)));
 }
 
 QUENDRIL_UI_TEST_MAIN(AccessibilityTest)

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include "fake_host.h"
 #include "qtext.h"
 #include "settings.h"
 #include "window_fixture.h"
@@ -35,6 +36,26 @@ void StopBy(TStopBy how) {
 
 void PressStop() { Form1->BitBtn2->click(); }
 
+// Passes every pump on to the window and, once its first pump is done, clicks row A's reset button;
+// after every later pump it repaints row A's strip, as an uncovered window would have it, and notes
+// whether the strip shows nothing.
+class TResetAtFirstPump : public RelayHost {
+ public:
+  explicit TResetAtFirstPump(TEngineHost& window) : RelayHost(window) {}
+  int pumps = 0;
+  QList<bool> blankAfterReset;
+
+  void ProcessMessages() override {
+    to_.ProcessMessages();
+    if (++pumps == 1) {
+      QTest::mouseClick(Form1->SpeedButton1, Qt::LeftButton);
+      return;
+    }
+    Form1->PaintBox1->repaint();
+    blankAfterReset << Uniform(OnScreen(Form1->PaintBox1));
+  }
+};
+
 }  // namespace
 
 Q_DECLARE_METATYPE(TStopBy)
@@ -57,6 +78,7 @@ class CommandTest : public QObject {
   void stopWhenIdleClearsEverything();
   void secondStopInOnePumpClearsEverything();
   void resetDuringRun();
+  void resetBeforeTheFirstPrimeKeepsTheStripEmpty();
   void typingDuringRun();
   void factorClickDuringRunStartsNothing();
   void helpDoesNothingDuringRun();
@@ -223,6 +245,22 @@ void CommandTest::resetDuringRun() {
   QCOMPARE(InkPattern(OnScreen(Form1->PaintBox3)), QStringLiteral("LULLLL"));  // 2^2.3.7
   QCOMPARE(Form1->msgText->text(), QStringLiteral("OK"));
   QCOMPARE(Form1->GroupBox2->title(), QStringLiteral("gcd"));
+}
+
+void CommandTest::resetBeforeTheFirstPrimeKeepsTheStripEmpty() {
+  // 140009 * 7142397988699, 18 digits: the first prime comes after the first pump, and the
+  // cofactor keeps the run pumping some nineteen times more.
+  Form1->Edit1->setText(QStringLiteral("999999999999758291"));
+  TResetAtFirstPump host(Form1->Host());
+  BindRows(host, {Form1->Edit1, Form1->Edit2, Form1->Edit3, Form1->Edit4},
+           {Form1->PaintBox1, Form1->PaintBox2, Form1->PaintBox3, Form1->PaintBox4});
+  Form1->BitBtn3->click();
+  QCOMPARE(Form1->Edit1->text(), QString());
+  QVERIFY(host.blankAfterReset.size() > 15);
+  QCOMPARE(host.blankAfterReset.indexOf(false), -1);
+  QVERIFY(Uniform(OnScreen(Form1->PaintBox1)));
+  QCOMPARE(Form1->msgText->text(), QStringLiteral("OK"));
+  QCOMPARE(Form1->StaticText1->text(), QString());
 }
 
 void CommandTest::typingDuringRun() {

@@ -17,6 +17,7 @@ class EntryFieldTest : public QObject {
   void limit_data();
   void limit();
   void contextMenuShowsWorkingKeys();
+  void contextMenuInDutch();
 
  private:
   std::unique_ptr<QWidget> window_;
@@ -81,11 +82,33 @@ void EntryFieldTest::contextMenuShowsWorkingKeys() {
     QVERIFY2(!key.startsWith(QLatin1String("Ctrl+")) || key == QLatin1String("Ctrl+Ins"),
              qPrintable(item));
   }
-  QVERIFY2(seen.contains(QStringLiteral("Cut\tShift+Del")), qPrintable(seen.join(" | ")));
-  QVERIFY2(seen.contains(QStringLiteral("Copy\tCtrl+Ins")), qPrintable(seen.join(" | ")));
-  QVERIFY2(seen.contains(QStringLiteral("Paste\tShift+Ins")), qPrintable(seen.join(" | ")));
-  QVERIFY2(seen.contains(QStringLiteral("Undo")), qPrintable(seen.join(" | ")));
-  QVERIFY2(seen.contains(QStringLiteral("Select All")), qPrintable(seen.join(" | ")));
+  QVERIFY2(seen.contains(QStringLiteral("Knippen\tShift+Del")), qPrintable(seen.join(" | ")));
+  QVERIFY2(seen.contains(QString::fromUtf8("Kopi\u00ebren\tCtrl+Ins")),
+           qPrintable(seen.join(" | ")));
+  QVERIFY2(seen.contains(QStringLiteral("Plakken\tShift+Ins")), qPrintable(seen.join(" | ")));
+}
+
+void EntryFieldTest::contextMenuInDutch() {
+  // Every other text of the program is Dutch, and so is the field's menu, whatever the user's
+  // language: each item once, in Qt's order, with its own access letter.
+  edit_->setText(QStringLiteral("12"));
+  std::unique_ptr<QMenu> menu(edit_->CreateContextMenu());
+  QStringList items;
+  QString letters;
+  for (QAction* action : menu->actions()) {
+    if (action->isSeparator()) continue;
+    const QString text = action->text();
+    items << QString(text).remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+    const qsizetype amp = text.indexOf(QLatin1Char('&'));
+    QVERIFY2(amp >= 0 && amp + 1 < text.size(), qPrintable(text));
+    QVERIFY2(!letters.contains(text.at(amp + 1).toLower()), qPrintable(text));
+    letters += text.at(amp + 1).toLower();
+  }
+  const QStringList dutch = {QStringLiteral("Ongedaan maken"), QStringLiteral("Opnieuw"),
+                             QStringLiteral("Knippen"),        QString::fromUtf8("Kopi\u00ebren"),
+                             QStringLiteral("Plakken"),        QStringLiteral("Verwijderen"),
+                             QStringLiteral("Alles selecteren")};
+  QCOMPARE(items, dutch);
 }
 
 QTEST_MAIN(EntryFieldTest)

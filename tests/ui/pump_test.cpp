@@ -62,11 +62,18 @@ class TPaintWatch : public QObject {
 };
 
 // Passes everything on to the window's host and, right after the pump point whose look made the
-// host's looks reach armAt, makes something arrive, once.
+// host's looks reach armAt, makes something arrive, once. Should the run still go on stopAfter
+// looks later, it stops it there, as the stop button does: the run ends by counting looks, however
+// much time the machine gives it.
 class TArrivingHost : public RelayHost {
  public:
-  TArrivingHost(TWindowHost& window, std::uint64_t armAt, std::function<void()> arrive)
-      : RelayHost(window), window_(window), armAt_(armAt), arrive_(std::move(arrive)) {}
+  TArrivingHost(TWindowHost& window, std::uint64_t armAt, std::function<void()> arrive,
+                std::uint64_t stopAfter = 5)
+      : RelayHost(window),
+        window_(window),
+        armAt_(armAt),
+        stopAfter_(stopAfter),
+        arrive_(std::move(arrive)) {}
   bool arrived = false;
 
   void ProcessMessages() override {
@@ -75,11 +82,14 @@ class TArrivingHost : public RelayHost {
       arrived = true;
       arrive_();
     }
+    if (arrived && Running == 1 && window_.PumpsLooked() >= armAt_ + stopAfter_)
+      Form1->BitBtn2Click();
   }
 
  private:
   TWindowHost& window_;
   std::uint64_t armAt_;
+  std::uint64_t stopAfter_;
   std::function<void()> arrive_;
 };
 
@@ -204,15 +214,20 @@ void PumpTest::runHandlesArrivalsAtTheNextLook() {
   if (arrival == TArrival::PointerMovedOnX && !onX) QSKIP("needs a real X display");
   TWindowHost& window = Form1->Host();
   std::uint64_t handledAtLook = 0;
+  bool handledInAPassALookFound = false;
   const auto noteHandled = [&] {
-    if (handledAtLook == 0) handledAtLook = window.PumpsLooked();
+    if (handledAtLook != 0) return;
+    handledAtLook = window.PumpsLooked();
+    handledInAPassALookFound = window.LastLookFound();
   };
   TReceiver receiver;
   receiver.onReceived = noteHandled;
   QTimer timer;
   timer.setSingleShot(true);
   QObject::connect(&timer, &QTimer::timeout, noteHandled);
-  QObject::connect(Form1->BitBtn2, &QPushButton::clicked, noteHandled);
+  // Only the queued click is the stop button's; the run's own stop calls the handler.
+  if (arrival == TArrival::StopClickQueued)
+    QObject::connect(Form1->BitBtn2, &QPushButton::clicked, noteHandled);
   TPaintWatch paintWatch(noteHandled);
   TPointerWatch pointerWatch(noteHandled);
   bool pointerMoved = true;
@@ -245,22 +260,22 @@ void PumpTest::runHandlesArrivalsAtTheNextLook() {
         pointerMoved = MovePointerThroughXTest();
         break;
     }
-  });
+  }, arrival == TArrival::PointerMovedOnX ? 40 : 5);
   BindRowsThrough(host);
-  // The run ends when a stop lands: the queued one, or this one after a while.
-  QTimer::singleShot(20, Form1->BitBtn2, &QPushButton::click);
+  // The run ends when a stop lands: the queued one, or the host's some looks later.
   Form1->BitBtn3Click();
 
   QVERIFY2(host.arrived, "the run ended before anything arrived");
   QVERIFY2(pointerMoved, "xdotool could not move the pointer");
   QCOMPARE(Form1->msgText->text(), QStringLiteral("process interrupted"));
   // The next look finds it: nothing waits for the pass the pump makes now and then regardless.
-  // The X server's events reach the program through Qt's reader thread, which on a busy machine
-  // may wake a little late: a look or two more, not the twenty of that pass.
+  // The X server's events reach the program through Qt's reader thread, which a busy machine may
+  // keep waiting for any number of looks; once it has them, the next look finds them.
   if (arrival == TArrival::PointerMovedOnX) {
-    QVERIFY2(handledAtLook >= armAt + 1 && handledAtLook <= armAt + 3,
-             qPrintable(QStringLiteral("handled at look %1 of the run, moved at look %2")
-                            .arg(handledAtLook).arg(armAt)));
+    QVERIFY2(handledAtLook > armAt, "the pointer's move was not handled during the run");
+    QVERIFY2(handledInAPassALookFound,
+             qPrintable(QStringLiteral("handled at look %1 of the run (moved at look %2) by a "
+                                       "pass no look asked for").arg(handledAtLook).arg(armAt)));
   } else {
     QCOMPARE(handledAtLook, armAt + 1);
   }
@@ -275,6 +290,7 @@ void PumpTest::mostLooksFindNothing() {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   const std::uint64_t looksBefore = window.PumpsLooked();
   const std::uint64_t passesBefore = window.PumpsHandled();
+  const std::uint64_t foundBefore = window.PumpsFound();
   // A stop queued after 25 looks, however long the machine takes for them, ends the run.
   TArrivingHost host(window, looksBefore + 25, [] {
     QMetaObject::invokeMethod(Form1->BitBtn2, &QPushButton::click, Qt::QueuedConnection);
@@ -283,12 +299,15 @@ void PumpTest::mostLooksFindNothing() {
   Form1->BitBtn3Click();
   const std::uint64_t looks = window.PumpsLooked() - looksBefore;
   const std::uint64_t passes = window.PumpsHandled() - passesBefore;
+  const std::uint64_t found = window.PumpsFound() - foundBefore;
   QCOMPARE(Form1->msgText->text(), QStringLiteral("process interrupted"));
-  // Where the loop can be looked into, only the run's own repaints, the stop and the pass made
-  // now and then regardless go through it; elsewhere every look is a pass.
+  // Where the loop can be looked into, only the run's own repaints and the stop are found waiting;
+  // the pass made now and then regardless (every 20 ms, which on a busy machine may be every
+  // look) is not counted. Elsewhere every look finds something and is a pass.
   if (LoopCanBeLookedInto()) {
-    QVERIFY2(passes * 3 < looks,
-             qPrintable(QStringLiteral("%1 passes in %2 looks").arg(passes).arg(looks)));
+    QVERIFY2(found * 3 < looks,
+             qPrintable(QStringLiteral("%1 looks of %2 found something (%3 passes)")
+                            .arg(found).arg(looks).arg(passes)));
   } else {
     QCOMPARE(passes, looks);
   }

@@ -30,6 +30,7 @@ class ScaleTest : public QObject {
   void logoDrawnForTheScreen();
   void iconHasEverySize();
   void helpTextKeepsItsBorder();
+  void helpTextBorderIsEvenOnEverySide();
 };
 
 void ScaleTest::logoDrawnForTheScreen() {
@@ -93,6 +94,38 @@ void ScaleTest::helpTextKeepsItsBorder() {
   QVERIFY2(borderNear({w - 1, h / 2}, {-1, 0}), "right");
   // And just inside it, the text's white ground.
   QCOMPARE(shown.pixelColor(w / 2, qCeil(2 * ratio)), QColor(Qt::white));
+  helpform->FormHide();
+}
+
+void ScaleTest::helpTextBorderIsEvenOnEverySide() {
+  helpform->show();
+  QVERIFY(QTest::qWaitForWindowExposed(helpform));
+  QCoreApplication::processEvents();
+  // The help window as the screen shows it, and the text's box in its device pixels.
+  const QImage shown = OnScreen(helpform);
+  const qreal ratio = shown.devicePixelRatio();
+  const QRect box = helpform->Memo1->geometry();
+  const QColor border(160, 160, 160);
+  // The border pixels met on a line across one side, from a little outside the box to a little
+  // inside it.
+  const int reach = qCeil(3 * ratio);
+  auto across = [&](QPoint edge, QPoint inward) {
+    int count = 0;
+    for (int i = -reach; i <= reach; ++i) {
+      const QPoint p = edge + inward * i;
+      if (shown.rect().contains(p) && shown.pixelColor(p) == border) ++count;
+    }
+    return count;
+  };
+  const int midX = qRound((box.left() + box.width() / 2.0) * ratio);
+  const int midY = qRound((box.top() + box.height() / 2.0) * ratio);
+  const int top = across({midX, qRound(box.top() * ratio)}, {0, 1});
+  const int bottom = across({midX, qRound((box.bottom() + 1) * ratio)}, {0, -1});
+  const int left = across({qRound(box.left() * ratio), midY}, {1, 0});
+  const int right = across({qRound((box.right() + 1) * ratio), midY}, {-1, 0});
+  const QString widths = QStringLiteral("top %1, right %2, bottom %3, left %4 device pixels")
+                             .arg(top).arg(right).arg(bottom).arg(left);
+  QVERIFY2(top >= 1 && top == bottom && top == left && top == right, qPrintable(widths));
   helpform->FormHide();
 }
 

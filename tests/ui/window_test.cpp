@@ -1,9 +1,12 @@
 // The main window as it opens: its controls' places, texts, fonts and colours, and its start state.
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QHash>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QAbstractButton>
 #include <QLabel>
 #include <QTest>
+#include <cmath>
 
 #include "fonts.h"
 #include "palette.h"
@@ -34,6 +37,57 @@ bool HasInk(const QImage& image, const QColor& color) {
   return false;
 }
 
+// The relative luminance of c, as contrast ratios for text are worked out.
+double Luminance(const QColor& c) {
+  auto channel = [](int v) {
+    const double x = v / 255.0;
+    return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+// The contrast between the ground of area (its commonest colour) and the ink that differs most
+// from it: 1 for no ink at all, 21 for black on white.
+double TextContrast(const QImage& area) {
+  QHash<QRgb, int> counts;
+  for (int y = 0; y < area.height(); ++y)
+    for (int x = 0; x < area.width(); ++x) ++counts[area.pixel(x, y)];
+  QRgb ground = 0;
+  int most = -1;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+    if (it.value() > most) {
+      most = it.value();
+      ground = it.key();
+    }
+  const double g = Luminance(QColor(ground));
+  double best = 1.0;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+    const double l = Luminance(QColor(it.key()));
+    best = std::max(best, (std::max(l, g) + 0.05) / (std::min(l, g) + 0.05));
+  }
+  return best;
+}
+
+// A dark desktop colour scheme (light text on dark grounds), as the desktop hands it to the
+// program before its start-up sets anything; the scheme the machine had is put back afterwards.
+class TDarkDesktop {
+ public:
+  TDarkDesktop() : before_(QApplication::palette()) {
+    const QColor text(252, 252, 252);
+    QPalette dark(text, QColor(49, 54, 59), QColor(71, 78, 85), QColor(30, 33, 36),
+                  QColor(40, 44, 48), text, Qt::white, QColor(27, 30, 32), QColor(42, 46, 50));
+    dark.setColor(QPalette::ButtonText, text);
+    dark.setColor(QPalette::Highlight, QColor(61, 174, 233));
+    dark.setColor(QPalette::ToolTipBase, QColor(49, 54, 59));
+    dark.setColor(QPalette::ToolTipText, text);
+    QApplication::setPalette(dark);
+  }
+  ~TDarkDesktop() { QApplication::setPalette(before_); }
+
+ private:
+  QPalette before_;
+};
+
 }  // namespace
 
 class WindowTest : public QObject {
@@ -52,6 +106,8 @@ class WindowTest : public QObject {
   void centredOnDesktop();
   void logoGroundShowsThrough();
   void disabledWindowKeepsItsLook();
+  void readableUnderADarkDesktopScheme_data();
+  void readableUnderADarkDesktopScheme();
   void title_data();
   void title();
   void errorText_data();
@@ -263,5 +319,50 @@ void WindowTest::errorText() {
   QCOMPARE(ErrorBoxText(message), shown);
 }
 
+void WindowTest::readableUnderADarkDesktopScheme_data() {
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("entry field with the focus: white with black text") << "Edit1" << "360";
+  QTest::newRow("entry field without the focus") << "Edit2" << "84";
+  QTest::newRow("result field") << "StaticText1" << "12";
+  QTest::newRow("status line") << "msgText" << "OK";
+  QTest::newRow("command button") << "BitBtn3" << "";
+  QTest::newRow("help text") << "Memo1" << "";
+}
+
+void WindowTest::readableUnderADarkDesktopScheme() {
+  QFETCH(QString, control);
+  QFETCH(QString, text);
+  CloseWindows();
+  TDarkDesktop desktop;
+  SetUpApplication();
+  OpenWindows();
+  QWidget* w = Form1->findChild<QWidget*>(control);
+  if (w == nullptr) {
+    w = helpform->findChild<QWidget*>(control);
+    helpform->show();
+    QVERIFY(QTest::qWaitForWindowExposed(helpform));
+  }
+  QVERIFY(w != nullptr);
+  if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setText(text);
+  if (auto* label = qobject_cast<QLabel*>(w)) label->setText(text);
+  QCoreApplication::processEvents();
+  const QImage shown = OnScreen(w);
+  // Inside the control's frame, where its text is drawn on its ground.
+  const int inset = qCeil(4 * shown.devicePixelRatio());
+  const QImage inside = shown.copy(shown.rect().adjusted(inset, inset, -inset, -inset));
+  const double contrast = TextContrast(inside);
+  QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("contrast %1:1").arg(contrast, 0, 'f', 2)));
+  if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+    QCOMPARE(inside.pixelColor(inside.width() - 2, inside.height() / 2), QColor(Qt::white));
+    QCOMPARE(edit->palette().color(QPalette::Text), QColor(Qt::black));
+  }
+  helpform->FormHide();
+  CloseWindows();
+  SetUpApplication();
+  OpenWindows();
+}
+
 QUENDRIL_UI_TEST_MAIN(WindowTest)
 #include "window_test.moc"
+
