@@ -8,7 +8,8 @@
 namespace {
 
 // At most this many keys are kept waiting to come back; a key that never does (a screen reader
-// used it up) is forgotten once a later one comes back, and the oldest once there are too many.
+// used it up) is forgotten once a later one comes back or comes straight through, and the oldest
+// once there are too many.
 constexpr std::size_t kMaxHeldKeys = 256;
 
 bool IsKey(const QEvent* event) {
@@ -45,7 +46,12 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     const bool outer = reachedControl_;
     reachedControl_ = false;
     const bool result = QApplication::notify(receiver, event);
-    if (!reachedControl_ && focus != nullptr && focus->isWidgetType()) {
+    auto* control = qobject_cast<QWidget*>(focus.data());
+    if (reachedControl_) {
+      // Whatever holds keys holds every one: a key that came straight through means that none
+      // is held now, and any noted before will not come back.
+      held_.clear();
+    } else if (control != nullptr && control->isEnabled()) {
       if (held_.size() == kMaxHeldKeys) held_.pop_front();
       held_.push_back({window, focus, key.type(), key.key(), key.modifiers(),
                        key.nativeScanCode(), key.text(), key.isAutoRepeat()});
