@@ -11,7 +11,7 @@
 
 void TForm1::FormKeyPress(QObject* Sender, char16_t& Key) {
   if (EntryField(Sender) == nullptr) return;
-  const bool digit = Key >= u'0' && Key <= u'9';
+  const bool digit = IsTypedDigit(Key);
   if (!(Key == 8 || Key == 13 || digit)) Key = 0;
 }
 

@@ -5,6 +5,8 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPlainTextEdit>
+#include <QTextCursor>
+#include <algorithm>
 #include <memory>
 
 #include "Unit1.h"
@@ -72,9 +74,115 @@ class TLinkAccessible : public QAccessibleWidget {
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
 };
 
+// A top-level window: the main window speaks as a frame, the help window as a dialog, so that a
+// screen reader announces the window it enters.
+class TWindowAccessible : public QAccessibleWidget {
+ public:
+  TWindowAccessible(QWidget* w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) return widget()->windowTitle();
+    return QAccessibleWidget::text(t);
+  }
+};
+
+// The help text: a read-only text that can be read line by line, selected and copied, and offers
+// no editable text: whatever asks to change it changes nothing.
+class TMemoAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+ public:
+  explicit TMemoAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::EditableText) {}
+
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.readOnly = true;
+    s.editable = false;
+    s.multiLine = true;
+    s.selectableText = true;
+    return s;
+  }
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value) return Memo()->toPlainText();
+    return QAccessibleWidget::text(t);
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+
+  // The text interface, on the memo's document and its cursor.
+  void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
+    *startOffset = *endOffset = 0;
+    const QTextCursor c = Memo()->textCursor();
+    if (selectionIndex != 0 || !c.hasSelection()) return;
+    *startOffset = c.selectionStart();
+    *endOffset = c.selectionEnd();
+  }
+  int selectionCount() const override { return Memo()->textCursor().hasSelection() ? 1 : 0; }
+  void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+  void removeSelection(int selectionIndex) override {
+    if (selectionIndex != 0) return;
+    QTextCursor c = Memo()->textCursor();
+    c.clearSelection();
+    Memo()->setTextCursor(c);
+  }
+  void setSelection(int selectionIndex, int startOffset, int endOffset) override {
+    if (selectionIndex != 0) return;
+    QTextCursor c = Memo()->textCursor();
+    c.setPosition(Clamp(startOffset));
+    c.setPosition(Clamp(endOffset), QTextCursor::KeepAnchor);
+    Memo()->setTextCursor(c);
+  }
+  int cursorPosition() const override { return Memo()->textCursor().position(); }
+  void setCursorPosition(int position) override {
+    QTextCursor c = Memo()->textCursor();
+    c.setPosition(Clamp(position));
+    Memo()->setTextCursor(c);
+  }
+  QString text(int startOffset, int endOffset) const override {
+    return Memo()->toPlainText().mid(startOffset, endOffset - startOffset);
+  }
+  int characterCount() const override { return static_cast<int>(Memo()->toPlainText().size()); }
+  QRect characterRect(int offset) const override {
+    QTextCursor c(Memo()->document());
+    c.setPosition(Clamp(offset));
+    QRect r = Memo()->cursorRect(c);
+    r.setWidth(Memo()->fontMetrics().averageCharWidth());
+    return QRect(Memo()->viewport()->mapToGlobal(r.topLeft()), r.size());
+  }
+  int offsetAtPoint(const QPoint& point) const override {
+    const QPoint local = Memo()->viewport()->mapFromGlobal(point);
+    if (!Memo()->viewport()->rect().contains(local)) return -1;
+    return Memo()->cursorForPosition(local).position();
+  }
+  void scrollToSubstring(int startIndex, int endIndex) override {
+    QTextCursor c(Memo()->document());
+    c.setPosition(Clamp(endIndex));
+    c.setPosition(Clamp(startIndex), QTextCursor::KeepAnchor);
+    Memo()->setTextCursor(c);
+    Memo()->ensureCursorVisible();
+  }
+  QString attributes(int offset, int* startOffset, int* endOffset) const override {
+    *startOffset = 0;
+    *endOffset = characterCount();
+    (void)offset;
+    return {};
+  }
+
+ private:
+  QPlainTextEdit* Memo() const { return static_cast<QPlainTextEdit*>(widget()); }
+  int Clamp(int offset) const { return std::clamp(offset, 0, characterCount()); }
+};
+
 QAccessibleInterface* ProgramWidgetAccessible(const QString& className, QObject* object) {
   auto* widget = qobject_cast<QWidget*>(object);
   if (widget == nullptr) return nullptr;
+  if (className == QLatin1String("TForm1")) return new TWindowAccessible(widget, QAccessible::Window);
+  if (className == QLatin1String("Thelpform"))
+    return new TWindowAccessible(widget, QAccessible::Dialog);
+  if (className == QLatin1String("TMemo")) return new TMemoAccessible(widget);
   if (className == QLatin1String("TGroupBox")) return new TGroupBoxAccessible(widget);
   if (className == QLatin1String("TPaintBox")) return new TStripAccessible(widget);
   if (className == QLatin1String("TImage")) return new TLinkAccessible(widget);
@@ -103,6 +211,8 @@ void AnnounceStripChanges(TPaintBox* strip) {
 void DropPlainInterface(QWidget* w) {
   QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
   if (iface == nullptr || dynamic_cast<TGroupBoxAccessible*>(iface) != nullptr ||
+      dynamic_cast<TWindowAccessible*>(iface) != nullptr ||
+      dynamic_cast<TMemoAccessible*>(iface) != nullptr ||
       dynamic_cast<TStripAccessible*>(iface) != nullptr ||
       dynamic_cast<TLinkAccessible*>(iface) != nullptr)
     return;
@@ -122,7 +232,7 @@ void MakeAccessible(TForm1& form) {
   InstallAccessibleFactory();
   for (QWidget* w : std::initializer_list<QWidget*>{
            form.GroupBox1, form.GroupBox2, form.GroupBox3, form.PaintBox1, form.PaintBox2,
-           form.PaintBox3, form.PaintBox4, form.Image1})
+           form.PaintBox3, form.PaintBox4, form.Image1, &form})
     DropPlainInterface(w);
   TEdit* const edits[] = {form.Edit1, form.Edit2, form.Edit3, form.Edit4};
   QToolButton* const resets[] = {form.SpeedButton1, form.SpeedButton2, form.SpeedButton3,
@@ -144,6 +254,9 @@ void MakeAccessible(TForm1& form) {
 }
 
 void MakeAccessible(Thelpform& help) {
+  InstallAccessibleFactory();
+  DropPlainInterface(&help);
+  DropPlainInterface(help.Memo1);
   help.Memo1->setAccessibleName(QStringLiteral("Help / Info"));
   help.Memo1->setAccessibleDescription(QStringLiteral("uitleg bij Quendril"));
 }

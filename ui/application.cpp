@@ -124,32 +124,56 @@ QString ErrorBoxText(const QString& message) {
   return message;
 }
 
+QString ErrorBoxShownText(const QString& text) {
+  QString shown;
+  bool rightToLeft = false;
+  for (char32_t c : text.toUcs4()) {
+    const QChar::Category category = QChar::category(c);
+    const QChar::Direction direction = QChar::direction(c);
+    if (category == QChar::Other_Control || category == QChar::Other_Format ||
+        category == QChar::Separator_Line || category == QChar::Separator_Paragraph) {
+      shown += QStringLiteral("<U+%1>").arg(
+          QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+      continue;
+    }
+    rightToLeft = rightToLeft || direction == QChar::DirR || direction == QChar::DirAL;
+    shown += QString::fromUcs4(&c, 1);
+  }
+  if (rightToLeft) shown = QChar(0x202D) + shown + QChar(0x202C);
+  return shown;
+}
+
 namespace {
 
 // The error box copies its caption and message to the clipboard on the copy key, framed by
 // dashed lines, as desktop message boxes do; a user can paste the exact message elsewhere.
 class TErrorBox : public QMessageBox {
  public:
-  using QMessageBox::QMessageBox;
+  explicit TErrorBox(const QString& message)
+      : QMessageBox(QMessageBox::Critical, ApplicationTitle(), ErrorBoxShownText(message),
+                    QMessageBox::Ok),
+        message_(message) {}
 
  protected:
   void keyPressEvent(QKeyEvent* event) override {
     if (event->matches(QKeySequence::Copy) && QGuiApplication::clipboard() != nullptr) {
       const QString rule = QStringLiteral("---------------------------\n");
       QGuiApplication::clipboard()->setText(rule + windowTitle() + QLatin1Char('\n') + rule +
-                                            text() + QLatin1Char('\n') + rule +
+                                            message_ + QLatin1Char('\n') + rule +
                                             QStringLiteral("OK\n") + rule);
       return;
     }
     QMessageBox::keyPressEvent(event);
   }
+
+ private:
+  QString message_;  // as it is, where the box shows it spelled out
 };
 
 }  // namespace
 
 void ShowErrorBox(const QString& message) {
-  TErrorBox box(QMessageBox::Critical, ApplicationTitle(), ErrorBoxText(message),
-                QMessageBox::Ok);
+  TErrorBox box(ErrorBoxText(message));
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();

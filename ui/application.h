@@ -25,8 +25,14 @@ QString ApplicationTitle();
 // last character comes after "." in the character table.
 QString ErrorBoxText(const QString& message);
 
+// The error box's text as it is shown: every invisible character (controls such as a zero byte,
+// format characters such as a zero-width space or a direction override, line and paragraph
+// separators) spelled out as <U+XXXX>, and a text holding right-to-left characters put in a
+// left-to-right override, so that the characters stand left to right in the order held.
+QString ErrorBoxShownText(const QString& text);
+
 // Shows message in an application-modal box captioned with the application title, with the stop
 // icon and one OK button, and returns once it is closed. The text is shown as plain text, so a
-// pasted "<b>" stays what it is. The copy key (Ctrl+C, Ctrl+Ins) puts caption and message on the
-// clipboard.
+// pasted "<b>" stays what it is, in its shown form (ErrorBoxShownText). The copy key (Ctrl+C,
+// Ctrl+Ins) puts caption and message on the clipboard exactly as they are.
 void ShowErrorBox(const QString& message);

@@ -4,23 +4,43 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QValidator>
+#include <algorithm>
 
 #include "qtext.h"
 
 namespace {
 
-// Keeps a field's text to a number of characters. A QLineEdit's own limit counts UTF-16 units
-// and cuts a pasted character outside the basic plane in two. This one runs after every change
-// and cuts what went in last: the characters just before the cursor, where a typed or pasted
-// text ends.
+// A line break of any kind: LF, VT, FF, CR, NEL and the Unicode line and paragraph separators.
+bool IsLineBreak(QChar c) {
+  const char16_t u = c.unicode();
+  return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
+// Keeps a field's text on one line and to a number of characters. A QLineEdit's own limit counts
+// UTF-16 units and cuts a pasted character outside the basic plane in two. This one runs after
+// every change, whatever made it (keys, pastes, the accessibility bus, a set text), and cuts what
+// went in last: the characters just before the cursor, where a typed or pasted text ends.
 class TCharacterLimit : public QValidator {
  public:
   TCharacterLimit(int limit, QObject* parent) : QValidator(parent), limit_(limit) {}
 
   State validate(QString& input, int& pos) const override {
+    // A line break becomes a space (CR LF one space), so a pasted column of numbers stays
+    // visibly apart and the error box quotes it on one line.
+    for (qsizetype i = 0; i < input.size(); ++i) {
+      if (!IsLineBreak(input.at(i))) continue;
+      if (input.at(i) == QLatin1Char('\r') && i + 1 < input.size() &&
+          input.at(i + 1) == QLatin1Char('\n')) {
+        input.remove(i + 1, 1);
+        if (pos > i + 1) --pos;
+      }
+      input[i] = QLatin1Char(' ');
+    }
     qsizetype count = 0;
     for (qsizetype i = 0; i < input.size(); ++i)
       if (!input.at(i).isLowSurrogate() || i == 0 || !input.at(i - 1).isHighSurrogate()) ++count;
@@ -54,10 +74,36 @@ class TCharacterLimit : public QValidator {
 
 }  // namespace
 
+bool IsTypedDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
-  setAttribute(Qt::WA_InputMethodEnabled, false);
+  // Input methods (dead keys, Compose, a virtual keyboard) may commit text here; a keyboard that
+  // asks is told that digits are all the field takes, and inputMethodEvent keeps to that.
+  setAttribute(Qt::WA_InputMethodEnabled, true);
+  setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhNoPredictiveText);
   setAcceptDrops(false);
+  // Characters show left to right in the order the field holds them (see paintEvent).
+  setLayoutDirection(Qt::LeftToRight);
+  setValidator(new TCharacterLimit(maxChars_, this));
 }
+
+void TEdit::inputMethodEvent(QInputMethodEvent* event) {
+  // A commit is typed text: it goes in only when it is digits, and a lone 0 it leaves goes, as a
+  // typed one does. Nothing is shown while a character is being composed.
+  const QString commit = event->commitString();
+  const bool digits = !commit.isEmpty() && event->replacementLength() == 0 &&
+                      std::all_of(commit.begin(), commit.end(),
+                                  [](QChar c) { return IsTypedDigit(c.unicode()); });
+  QInputMethodEvent taken;
+  if (digits) taken.setCommitString(commit);
+  QLineEdit::inputMethodEvent(&taken);
+  if (digits && text() == QLatin1String("0")) SetText("");
+  event->accept();
+}
+
+void TEdit::dragEnterEvent(QDragEnterEvent* event) { event->ignore(); }
+void TEdit::dragMoveEvent(QDragMoveEvent* event) { event->ignore(); }
+void TEdit::dropEvent(QDropEvent* event) { event->ignore(); }
 
 std::string TEdit::Text() const { return text().toStdString(); }
 

@@ -11,8 +11,14 @@
 
 class QMenu;
 
-// Text typed or pasted goes in only through the keyboard and the field's own menu: no input
-// method and no dropped text, so that the main window's key preview sees every typed character.
+// Whether typing may put character c into a field: the digits 0 to 9 and nothing else, whether
+// the character comes from a key or from an input method.
+bool IsTypedDigit(char16_t c);
+
+// Text arrives by typing (keys, which the main window's key preview filters, and input-method
+// commits, which the field filters itself: digits only), by pasting (the field's menu and
+// Shift+Insert) and through the accessibility bus. Whatever arrives, the field holds one line
+// (a line break becomes a space) of at most MaxLength() characters. Dropped text is refused.
 class TEdit : public QLineEdit, public TEntryField {
   Q_OBJECT
 
@@ -42,6 +48,10 @@ class TEdit : public QLineEdit, public TEntryField {
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   int maxChars_ = 32767;

@@ -5,6 +5,9 @@
 #include <algorithm>
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QHideEvent>
 #include <QIcon>
 #include <QKeyEvent>
@@ -23,6 +26,30 @@
 #include "settings.h"
 
 Thelpform* helpform = nullptr;
+
+TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
+  setReadOnly(true);
+  setAcceptDrops(false);
+  setAttribute(Qt::WA_InputMethodEnabled, false);
+}
+
+QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const {
+  // Input methods (dead keys and Compose among them) are told that nothing can be typed here.
+  if (query == Qt::ImEnabled) return false;
+  return QPlainTextEdit::inputMethodQuery(query);
+}
+
+void TMemo::inputMethodEvent(QInputMethodEvent* event) { event->ignore(); }
+
+bool TMemo::canInsertFromMimeData(const QMimeData*) const { return false; }
+
+void TMemo::insertFromMimeData(const QMimeData*) {}
+
+void TMemo::dragEnterEvent(QDragEnterEvent* event) { event->ignore(); }
+
+void TMemo::dragMoveEvent(QDragMoveEvent* event) { event->ignore(); }
+
+void TMemo::dropEvent(QDropEvent* event) { event->ignore(); }
 
 namespace {
 
@@ -87,7 +114,7 @@ Thelpform::Thelpform(QWidget* mainWindow)
   setPalette(windowPalette);
   setAutoFillBackground(true);
 
-  Memo1 = new QPlainTextEdit(this);
+  Memo1 = new TMemo(this);
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setGeometry(13, 13, 384, 397);
   Memo1->setFont(MakeFont("Arial", 15));
@@ -128,6 +155,8 @@ void Thelpform::FormShow() {
     focusInMainWindow_ = mainWindow_->focusWidget();
     mainWindow_->setEnabled(false);
   }
+  const QString fixed = HelpLines().join(QLatin1Char('\n'));
+  if (Memo1->toPlainText() != fixed) Memo1->setPlainText(fixed);
 }
 
 void Thelpform::FormHide() {
@@ -215,17 +244,23 @@ bool Thelpform::eventFilter(QObject* watched, QEvent* event) {
     PreviewKey(static_cast<QKeyEvent*>(event));
     return false;
   }
-  // A click on the locked main window, or the window manager handing it the keyboard (as it
-  // does when this window is minimised), brings this window back to the front.
-  if (watched == watchedMainWindow_ && isVisible() &&
-      (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::FocusIn) &&
-      (!isActiveWindow() || isMinimized())) {
-    if (event->type() == QEvent::FocusIn)
-      // Not in the middle of the window system's activation of the main window.
-      QMetaObject::invokeMethod(this, [this] { if (isVisible()) BringToFront(); },
-                                Qt::QueuedConnection);
-    else
+  // A click on the locked main window, or the window manager handing it the keyboard (a click on
+  // its title bar, a task bar, Alt+Tab, or this window being minimised), brings this window back
+  // to the front with the keyboard.
+  if (watched == watchedMainWindow_ && isVisible()) {
+    if (event->type() == QEvent::MouseButtonPress && (!isActiveWindow() || isMinimized()))
       BringToFront();
+    else if (event->type() == QEvent::FocusIn || event->type() == QEvent::WindowActivate)
+      // Once the window system's activation of the main window is over: while it lasts, this
+      // window may still count as the active one.
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            if (isVisible() && (!isActiveWindow() || isMinimized() ||
+                                QGuiApplication::focusWindow() != windowHandle()))
+              BringToFront();
+          },
+          Qt::QueuedConnection);
   }
   return QWidget::eventFilter(watched, event);
 }

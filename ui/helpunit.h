@@ -3,11 +3,29 @@
 #pragma once
 
 #include <QMargins>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
 
-class QPlainTextEdit;
+// A text that can be read, selected and copied but never changed: no key, input method, drop or
+// paste edits it, and assistive technology finds no editable text in it.
+class TMemo : public QPlainTextEdit {
+  Q_OBJECT
+
+ public:
+  explicit TMemo(QWidget* parent);
+
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+ protected:
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  bool canInsertFromMimeData(const QMimeData* source) const override;
+  void insertFromMimeData(const QMimeData* source) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+};
 
 // Where a window whose outer frame is outer goes so that it lies wholly within screen: where it is
 // when it does; otherwise moved the shortest way in, and to the screen's left or top edge along a
@@ -28,9 +46,10 @@ class Thelpform : public QWidget {
   // the shown state (a stale pointer is noticed and skipped).
   explicit Thelpform(QWidget* mainWindow);
 
-  QPlainTextEdit* Memo1;
+  TMemo* Memo1;
 
-  // Runs just before the window appears: disables the main window.
+  // Runs just before the window appears: disables the main window and puts the fixed text back
+  // should anything have changed it.
   void FormShow();
   // Hides this window (nothing happens if it is hidden already), then enables the main window
   // and makes it the active window.

@@ -16,6 +16,8 @@
 
 #include "settings.h"
 
+#include "keyorder.h"
+
 namespace {
 
 // Messages Qt writes while the application object is made, held back until it is clear whether
@@ -131,7 +133,7 @@ void QuitAtFirstPaintWhenAsked(QWidget& window) {
 
 std::unique_ptr<QApplication> OpenApplication(int& argc, char** argv) {
   previousHandler = qInstallMessageHandler(WatchStartup);
-  auto application = std::make_unique<QApplication>(argc, argv);
+  auto application = std::make_unique<TApplication>(argc, argv);
   qInstallMessageHandler(previousHandler);
   for (const TStartupMessage& m : HeldMessages())
     qt_message_output(m.type, QMessageLogContext(m.file, m.line, m.function, m.category), m.text);

@@ -825,6 +825,271 @@ DARK_DESKTOP = [
 # Tables that start the program in an environment of their own.
 TABLE_ENV = {"darkdesktop": dark_desktop_env}
 
+# ---- input methods: dead keys and Compose -------------------------------------------------------
+
+def composed(layout, options, key_names, expected="123"):
+    """Row A on a layout (with XKB options): type 1 and 2, then key_names (dead keys or a
+    Compose sequence, whose composed character an input method commits), then 3. Only the
+    digits go in."""
+    def run(p):
+        p.desktop.set_layout(layout, *options)
+        try:
+            keys("1", "2")
+            row_is(p, 0, "12")
+            if key_names:
+                keys(*key_names)
+            keys("3")
+            row_is(p, 0, expected)
+            keys("4")
+            row_is(p, 0, expected + "4")
+        finally:
+            p.desktop.set_layout("us")
+    return run
+
+
+COMPOSE = ("compose:ralt",)
+
+INPUT_METHODS = [
+    ("fault 1: de, ^ then e commits no letter", composed("de", (), ["dead_circumflex", "e"])),
+    ("fault 1: de, acute then space commits no sign", composed("de", (), ["dead_acute", "space"])),
+    ("fault 1: de, ^ then 1 commits no superscript", composed("de", (), ["dead_circumflex", "1"])),
+    ("fault 1: fr, ^ then o", composed("fr", (), ["dead_circumflex", "o"])),
+    ("fault 1: fr, diaeresis then u", composed("fr", (), ["dead_diaeresis", "u"])),
+    ("fault 1: us(intl), ' then e", composed("us(intl)", (), ["dead_acute", "e"])),
+    ("fault 1: us(intl), ` then a", composed("us(intl)", (), ["dead_grave", "a"])),
+    ("fault 1: Compose 1 2 commits no fraction",
+     composed("us", COMPOSE, ["Multi_key", "1", "2"])),
+    ("fault 1: Compose o c commits no sign", composed("us", COMPOSE, ["Multi_key", "o", "c"])),
+    ("fault 1: Compose - - . commits no dash",
+     composed("us", COMPOSE, ["Multi_key", "minus", "minus", "period"])),
+    ("digits still go in with a Compose key set", composed("us", COMPOSE, [])),
+]
+
+
+# ---- what a field holds: line breaks, bidirectional and invisible characters -------------------
+
+def pasted_holds(pasted, held, shown):
+    """Row A after a paste holds `held` (bytes); the error box then quotes the field exactly
+    (its copy key), and shows `shown` (its label, read through the accessibility bus) on one
+    line, invisible characters spelled out."""
+    def run(p):
+        paste(p, pasted)
+        wait_until("the paste", lambda: p.entry_text(0) != "")
+        got = field_bytes(p)
+        check(got == held, f"the field holds {got!r}, expected {held!r}")
+        keys("alt+f")
+        box = wait_until("the error box", p.error_box)
+        expected = b"'" + held + b"' is not a valid integer value."
+        text = p.error_box_text()
+        check(text == expected, f"the error box copies {text!r}, expected {expected!r}")
+        labels = [a.name for a in p._walk(box) if a.getRole() == qd.pyatspi.ROLE_LABEL
+                  and "valid integer" in a.name]
+        check(labels == [shown], f"the error box shows {labels!r}, expected {[shown]!r}")
+    return run
+
+
+def box_shows(quoted, right_to_left=False):
+    """The error box's text for a quoted field text as shown; a text with right-to-left letters
+    is shown in a left-to-right override, so that its characters stand in the order held."""
+    text = f"'{quoted}' is not a valid integer value."
+    return "\u202d" + text + "\u202c" if right_to_left else text
+
+
+def atspi_sets_entry(p):
+    """Text set through the accessibility bus keeps the field's rules: one line, 18 characters."""
+    editable = p.entries()[0].queryEditableText()
+    editable.setTextContents("12\n34")
+    row_is(p, 0, "12 34")
+    editable.setTextContents("1234567890" * 3)
+    row_is(p, 0, "123456789012345678")
+
+
+FIELD_TEXT = [
+    ("fault 10: a pasted line break becomes a space",
+     pasted_holds(b"12\n34", b"12 34", box_shows("12 34"))),
+    ("fault 10: a pasted CR LF becomes one space",
+     pasted_holds(b"12\r\n34\r\n", b"12 34 ", box_shows("12 34 "))),
+    ("fault 4: a right-to-left override is held and spelled out in the box",
+     pasted_holds("\u202e123".encode(), "\u202e123".encode(),
+                  box_shows("<U+202E>123"))),
+    ("fault 4: a zero-width space is held and spelled out in the box",
+     pasted_holds("1\u200b2".encode(), "1\u200b2".encode(),
+                  box_shows("1<U+200B>2"))),
+    ("fault 4: Hebrew letters show in the order held",
+     pasted_holds("1\u05d0\u05d12".encode(), "1\u05d0\u05d12".encode(),
+                  box_shows("1\u05d0\u05d12", right_to_left=True))),
+    ("fault 10: text set through the accessibility bus stays on one line", atspi_sets_entry),
+]
+
+
+# ---- the help text, window roles and the keyboard while help is up -----------------------------
+
+def help_text(p):
+    """The help text as the accessibility bus reads it."""
+    window = p.window_accessible(qd.HELP_TITLE)
+    memo = [a for a in p._walk(window) if a.getRole() == qd.pyatspi.ROLE_TEXT]
+    check(len(memo) == 1, f"expected one help text, found {len(memo)}")
+    return memo[0]
+
+
+def memo_text(p):
+    text = help_text(p).queryText()
+    return text.getText(0, -1)
+
+
+def help_text_under(layout, options, key_names):
+    def run(p):
+        show_help(p)
+        before = memo_text(p)
+        check(before.startswith("Quendril\n"), f"the help text starts {before[:20]!r}")
+        p.desktop.set_layout(layout, *options)
+        try:
+            keys("ctrl+Home")
+            keys(*key_names)
+            # Escape after them: once the window is gone, the keys before it were handled.
+            keys("Escape")
+            wait_until("the main window back", p.main_back)
+        finally:
+            p.desktop.set_layout("us")
+        show_help(p)
+        check(memo_text(p) == before, f"the help text became {memo_text(p)[:30]!r}")
+    return run
+
+
+def help_text_not_editable_by_atspi(p):
+    show_help(p)
+    memo = help_text(p)
+    before = memo_text(p)
+    check(memo.getState().contains(qd.pyatspi.STATE_READ_ONLY), "the help text is not read-only")
+    try:
+        memo.queryEditableText()
+        offered = True
+    except NotImplementedError:
+        offered = False
+    check(not offered, "the help text offers editable text")
+    # A client that calls the method all the same changes nothing.
+    from gi.repository import Atspi
+    try:
+        Atspi.EditableText.set_text_contents(memo, "REPLACED")
+    except Exception:
+        pass
+    check(memo_text(p) == before, f"the help text became {memo_text(p)[:30]!r}")
+    keys("Escape")
+    wait_until("the main window back", p.main_back)
+    show_help(p)
+    check(memo_text(p) == before, "the help text changed between showings")
+
+
+def window_roles(p):
+    main = p.window_accessible()
+    check(main.getRole() == qd.pyatspi.ROLE_FRAME, f"the main window is a {main.getRoleName()}")
+    show_help(p)
+    help_window = p.window_accessible(qd.HELP_TITLE)
+    check(help_window.getRole() == qd.pyatspi.ROLE_DIALOG,
+          f"the help window is a {help_window.getRoleName()}")
+
+
+def main_activated_during_help(how):
+    def run(p):
+        typed(p, "1")
+        show_help(p)
+        how(p)
+        wait_until("the help window in front with the keyboard", p.help_shown)
+        keys("2", "Escape")
+        wait_until("the main window back", p.main_back)
+        keys("3")
+        rows_are(p, ["13", "", "", ""])
+    return run
+
+
+def activate_by_wmctrl(p):
+    qd._run(["wmctrl", "-i", "-a", hex(p.main)])
+
+
+def click_main_title_bar(p):
+    x, y, w, _ = p.extents(p.window_accessible())
+    # The title bar lies just above the client area, which the window's extents cover.
+    qd.click_at(x + w // 3, y - 10)
+
+
+def alt_tab(p):
+    keys("alt+Tab")
+
+
+HELP_AND_ROLES = [
+    ("fault 2: the help text under de dead keys", help_text_under(
+        "de", (), ["dead_circumflex", "a", "dead_acute", "e"])),
+    ("fault 2: the help text under Compose", help_text_under(
+        "us", COMPOSE, ["Multi_key", "o", "c", "Multi_key", "1", "2"])),
+    ("fault 2: the help text under plain keys", help_text_under(
+        "us", (), ["a", "BackSpace", "Delete", "Return", "ctrl+v", "shift+Insert"])),
+    ("fault 2: the help text refuses the accessibility bus", help_text_not_editable_by_atspi),
+    ("fault 6: the main window is a frame and help a dialog", window_roles),
+    ("fault 9: wmctrl activating the main window hands the keyboard to help",
+     main_activated_during_help(activate_by_wmctrl)),
+    ("fault 9: a click on the main window's title bar hands the keyboard to help",
+     main_activated_during_help(click_main_title_bar)),
+    ("fault 9: Alt+Tab to the main window hands the keyboard to help",
+     main_activated_during_help(alt_tab)),
+]
+
+
+# ---- keys and clicks in order with a screen reader listening ------------------------------------
+
+def key_before_click(p):
+    """A digit typed in row A and, before the program has the key, a click into row B: with a
+    client listening to keys on the accessibility bus, the bridge holds each key until the client
+    has seen it, while the click comes straight in. The client here clicks row B as it sees the
+    digit, so the click always comes first; the digit belongs in row A all the same."""
+    from gi.repository import GLib
+
+    box = p.entries()[1]
+    x, y, w, h = p.extents(box)
+    seen = []
+
+    def on_key(event):
+        if event.type == qd.pyatspi.KEY_PRESSED_EVENT and event.event_string == "5" and not seen:
+            seen.append(event)
+            qd.click_at(x + w // 2, y + h // 2)
+            # The program has the click, not yet the digit (unless the bridge stopped waiting).
+            try:
+                wait_until("the click in row B", lambda: p.focused() == "Edit2", 5)
+            except qd.CaseFailure:
+                pass
+        return False
+
+    def on_focus(event):
+        pass
+
+    # As a screen reader does: listen to focus changes (the bridge sends keys to the bus only
+    # while some client listens to events) and to keys, answering for each key before the
+    # program gets it.
+    pyatspi = qd.pyatspi
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+    pyatspi.Registry.registerKeystrokeListener(
+        on_key, kind=(pyatspi.KEY_PRESSED_EVENT,), synchronous=True, preemptive=True)
+    try:
+        keys("5")
+
+        def clicked():
+            GLib.MainContext.default().iteration(False)
+            return seen
+
+        wait_until("the listener to see the digit", clicked)
+        focus_is(p, "Edit2")
+    finally:
+        pyatspi.Registry.deregisterKeystrokeListener(on_key, kind=(pyatspi.KEY_PRESSED_EVENT,))
+        pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
+    keys("6")
+    rows_are(p, ["5", "6", "", ""])
+
+
+ORDER = [
+    ("fault 12: a digit held by the accessibility bridge goes to the field it was typed in",
+     key_before_click),
+]
+
+
 TABLES = {
     "keys": ENTRY_KEYS,
     "enter": ENTER_AND_ZERO,
@@ -836,6 +1101,11 @@ TABLES = {
     "closing": CLOSING,
     "smallscreen": ON_SMALL_SCREEN,
     "darkdesktop": DARK_DESKTOP,
+
+    "inputmethods": INPUT_METHODS,
+    "fieldtext": FIELD_TEXT,
+    "helptext": HELP_AND_ROLES,
+    "keyorder": ORDER,
 }
 # Tables run on a screen of their own size (the others on the desktop's usual 1280 x 1024).
 SCREEN_SIZES = {"smallscreen": SMALL_SCREEN}

@@ -202,8 +202,16 @@ class Desktop:
 
     # ---- the desktop's own state -------------------------------------------------------------
 
-    def set_layout(self, layout):
-        _run(["setxkbmap", layout])
+    def set_layout(self, layout, *options):
+        """Sets the keyboard layout ("de", "us" with variant "intl" as "us(intl)") and XKB
+        options ("compose:ralt"), clearing any options set before."""
+        name, _, variant = layout.partition("(")
+        args = ["setxkbmap", "-option", "", "-layout", name]
+        if variant:
+            args += ["-variant", variant.rstrip(")")]
+        for option in options:
+            args += ["-option", option]
+        _run(args)
 
     def set_clipboard(self, data):
         """Makes the X clipboard hold data (bytes, UTF-8), owned by a helper process."""
@@ -591,9 +599,11 @@ class Program:
     # ---- the error box -----------------------------------------------------------------------
 
     def error_box(self):
-        """The error box's accessible, or None while it is not up."""
+        """The error box's accessible, or None while it is not up (the help window is a dialog
+        too, and no error box)."""
         for w in self.app:
-            if w is not None and w.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT):
+            if (w is not None and w.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT)
+                    and w.name != HELP_TITLE):
                 return w
         return None
 

@@ -18,7 +18,9 @@
 namespace {
 
 QAccessibleInterface* Accessible(const QString& objectName) {
-  QObject* object = Form1->findChild<QObject*>(objectName);
+  QObject* object = objectName == QLatin1String("Form1")      ? Form1
+                    : objectName == QLatin1String("helpform") ? helpform
+                                                               : Form1->findChild<QObject*>(objectName);
   if (object == nullptr) return nullptr;
   return QAccessible::queryAccessibleInterface(object);
 }
@@ -143,6 +145,10 @@ void AccessibilityTest::namesAndRoles_data() {
   QTest::newRow("blank result") << "StaticText1" << QAccessible::StaticText << "";
   QTest::newRow("status line") << "msgText" << QAccessible::StaticText << "voer getallen in";
   QTest::newRow("logo") << "Image1" << QAccessible::Link << "Quendril website";
+  // fault 6: the windows speak as a frame and a dialog, named by their titles.
+  QTest::newRow("fault 6: main window") << "Form1" << QAccessible::Window << "Quendril";
+  QTest::newRow("fault 6: help window") << "helpform" << QAccessible::Dialog
+                                        << "Quendril : Help / Info";
 }
 
 void AccessibilityTest::namesAndRoles() {

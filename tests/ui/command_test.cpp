@@ -374,7 +374,8 @@ void CommandTest::rejectedText() {
   QCOMPARE(InkPattern(OnScreen(Form1->PaintBox1)), QStringLiteral("LULLULL"));
   QVERIFY(seen.shown);
   QCOMPARE(seen.title, ApplicationTitle());
-  QCOMPARE(seen.text, message);
+  // Shown with its invisible characters spelled out (the copy key gives the message as it is).
+  QCOMPARE(seen.text, ErrorBoxShownText(message));
   QCOMPARE(seen.icon, QMessageBox::Critical);
   QCOMPARE(seen.buttons.size(), 1);
   QCOMPARE(seen.modality, Qt::ApplicationModal);

@@ -1,6 +1,10 @@
 // The entry field on its own: its character limit and its context menu.
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QAccessible>
 #include <QAction>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QMimeData>
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
@@ -18,6 +22,11 @@ class EntryFieldTest : public QObject {
   void limit();
   void contextMenuShowsWorkingKeys();
   void contextMenuInDutch();
+  void inputMethodCommit_data();
+  void inputMethodCommit();
+  void lineBreaks_data();
+  void lineBreaks();
+  void dropIsRefused();
 
  private:
   std::unique_ptr<QWidget> window_;
@@ -109,6 +118,76 @@ void EntryFieldTest::contextMenuInDutch() {
                              QStringLiteral("Plakken"),        QStringLiteral("Verwijderen"),
                              QStringLiteral("Alles selecteren")};
   QCOMPARE(items, dutch);
+}
+
+void EntryFieldTest::inputMethodCommit_data() {
+  QTest::addColumn<QString>("before");
+  QTest::addColumn<QString>("committed");
+  QTest::addColumn<QString>("after");
+  QTest::newRow("digits go in") << "12" << "34" << "1234";
+  QTest::newRow("fault 1: a dead key's letter stays out") << "12" << QStringLiteral("\u00EA") << "12";
+  QTest::newRow("fault 1: a composed fraction stays out") << "12" << QStringLiteral("\u00BD")
+                                                          << "12";
+  QTest::newRow("fault 1: a superscript digit stays out") << "12" << QStringLiteral("\u00B9")
+                                                          << "12";
+  QTest::newRow("fault 1: a full-width digit stays out") << "12" << QStringLiteral("\uFF11")
+                                                         << "12";
+  QTest::newRow("fault 1: digits with a letter stay out") << "12" << "3e" << "12";
+  QTest::newRow("a lone committed 0 goes, as a typed one") << "" << "0" << "";
+  QTest::newRow("a committed 0 after digits stays") << "1" << "0" << "10";
+}
+
+void EntryFieldTest::inputMethodCommit() {
+  QFETCH(QString, before);
+  QFETCH(QString, committed);
+  QFETCH(QString, after);
+  edit_->setText(before);
+  edit_->end(false);
+  QVERIFY(edit_->inputMethodHints() & Qt::ImhDigitsOnly);
+  QInputMethodEvent preedit(QStringLiteral("^"), {});
+  QApplication::sendEvent(edit_, &preedit);
+  QCOMPARE(edit_->text(), before);
+  QInputMethodEvent commit;
+  commit.setCommitString(committed);
+  QApplication::sendEvent(edit_, &commit);
+  QCOMPARE(edit_->text(), after);
+}
+
+void EntryFieldTest::lineBreaks_data() {
+  QTest::addColumn<QString>("pasted");
+  QTest::addColumn<QString>("held");
+  QTest::newRow("fault 10: LF") << "12\n34" << "12 34";
+  QTest::newRow("fault 10: CR LF is one break") << "12\r\n34\r\n" << "12 34 ";
+  QTest::newRow("fault 10: CR") << "12\r34" << "12 34";
+  QTest::newRow("fault 10: line and paragraph separators")
+      << QStringLiteral("1\u20282\u20293\u00854") << "1 2 3 4";
+  QTest::newRow("a tab stays what it is") << "1\t2" << "1\t2";
+}
+
+void EntryFieldTest::lineBreaks() {
+  QFETCH(QString, pasted);
+  QFETCH(QString, held);
+  // Pasted, set, and set through the accessibility bus: the field holds one line each way.
+  edit_->clear();
+  edit_->insert(pasted);
+  QCOMPARE(edit_->text(), held);
+  edit_->setText(pasted);
+  QCOMPARE(edit_->text(), held);
+  edit_->clear();
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(edit_);
+  QVERIFY(iface != nullptr && iface->editableTextInterface() != nullptr);
+  iface->editableTextInterface()->insertText(0, pasted);
+  QCOMPARE(edit_->text(), held);
+}
+
+void EntryFieldTest::dropIsRefused() {
+  edit_->setText(QStringLiteral("12"));
+  QMimeData data;
+  data.setText(QStringLiteral("a\nb"));
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(edit_, &drop);
+  QVERIFY(!drop.isAccepted());
+  QCOMPARE(edit_->text(), QStringLiteral("12"));
 }
 
 QTEST_MAIN(EntryFieldTest)

@@ -1,6 +1,10 @@
 // The help window: its text and frame, and how showing and hiding it lock and free the main window.
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QAccessible>
 #include <QApplication>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QMimeData>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -49,6 +53,7 @@ class HelpWindowTest : public QObject {
 
   void memoHoldsTheTextLineByLine();
   void memoIsReadOnly();
+  void memoRefusesEveryInput();
   void windowFrameAndPlaces();
 
   void hideGivesBackAnEnabledActiveMain_data();
@@ -138,6 +143,39 @@ void HelpWindowTest::memoIsReadOnly() {
   QTest::keyClick(help_->Memo1, Qt::Key_Return);
   QCOMPARE(help_->Memo1->toPlainText(), before);
   QVERIFY(help_->isVisible());
+}
+
+void HelpWindowTest::memoRefusesEveryInput() {
+  ShowHelp();
+  const QString before = help_->Memo1->toPlainText();
+  help_->Memo1->setFocus();
+  // fault 2: input methods (dead keys, Compose) are told nothing can be typed, and a commit
+  // sent all the same changes nothing.
+  QVERIFY(!help_->Memo1->inputMethodQuery(Qt::ImEnabled).toBool());
+  QInputMethodEvent commit;
+  commit.setCommitString(QStringLiteral("\u00E2\u00A9"));
+  QApplication::sendEvent(help_->Memo1, &commit);
+  QCOMPARE(help_->Memo1->toPlainText(), before);
+  // Nor does a drop or a paste.
+  QMimeData data;
+  data.setText(QStringLiteral("dropped"));
+  QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(help_->Memo1->viewport(), &drop);
+  help_->Memo1->paste();
+  QCOMPARE(help_->Memo1->toPlainText(), before);
+  // fault 2: the accessibility bus finds no editable text, and setting its value changes nothing.
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(help_->Memo1);
+  QVERIFY(iface != nullptr);
+  QVERIFY(iface->editableTextInterface() == nullptr);
+  QVERIFY(iface->textInterface() != nullptr);
+  QVERIFY(iface->state().readOnly);
+  iface->setText(QAccessible::Value, QStringLiteral("REPLACED"));
+  QCOMPARE(help_->Memo1->toPlainText(), before);
+  // Shown again, the window shows its text, whatever became of it meanwhile.
+  HideHelp(THideBy::Escape);
+  help_->Memo1->setPlainText(QStringLiteral("changed"));
+  ShowHelp();
+  QCOMPARE(help_->Memo1->toPlainText(), before);
 }
 
 void HelpWindowTest::windowFrameAndPlaces() {

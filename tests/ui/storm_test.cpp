@@ -535,7 +535,8 @@ void TWatch::CheckErrorBox(const QMessageBox& box) {
   ++figures_.errorBoxes;
   ++commandBoxes_;
   // The message travels as a C string, as the error's what(): a pasted zero byte ends it there.
-  const QString expected = ErrorBoxText(FromUtf8(ModelErrorMessage(lastRead_)));
+  const QString expected =
+      ErrorBoxShownText(ErrorBoxText(FromUtf8(ModelErrorMessage(lastRead_))));
   if (ModelConvert(lastRead_).accepted)
     Break(
         QStringLiteral("error box for an accepted text '%1'").arg(Printable(FromUtf8(lastRead_))));

@@ -112,6 +112,8 @@ class WindowTest : public QObject {
   void title();
   void errorText_data();
   void errorText();
+  void errorTextShown_data();
+  void errorTextShown();
 };
 
 void WindowTest::startState() {
@@ -361,6 +363,33 @@ void WindowTest::readableUnderADarkDesktopScheme() {
   CloseWindows();
   SetUpApplication();
   OpenWindows();
+}
+
+void WindowTest::errorTextShown_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("shown");
+  const QString lro(QChar(0x202D));
+  const QString pdf(QChar(0x202C));
+  QTest::newRow("plain text as it is") << "'12a' is wrong." << "'12a' is wrong.";
+  QTest::newRow("fault 4: a direction override spelled out")
+      << QStringLiteral("'\u202E123'") << "'<U+202E>123'";
+  QTest::newRow("fault 4: a zero-width space spelled out")
+      << QStringLiteral("'1\u200B2'") << "'1<U+200B>2'";
+  QTest::newRow("a zero byte spelled out") << QStringLiteral("'1") + QChar(0) + "2'"
+                                           << "'1<U+0000>2'";
+  QTest::newRow("a line break spelled out") << "'1\n2'" << "'1<U+000A>2'";
+  QTest::newRow("fault 4: right-to-left letters in held order")
+      << QStringLiteral("'1\u05D0\u05D12'") << lro + QStringLiteral("'1\u05D0\u05D12'") + pdf;
+  QTest::newRow("an emoji stays") << QStringLiteral("'\U0001F600'")
+                                  << QStringLiteral("'\U0001F600'");
+  QTest::newRow("a character outside the basic plane spelled out with five digits")
+      << QStringLiteral("'\U000E0001'") << "'<U+E0001>'";
+}
+
+void WindowTest::errorTextShown() {
+  QFETCH(QString, text);
+  QFETCH(QString, shown);
+  QCOMPARE(ErrorBoxShownText(text), shown);
 }
 
 QUENDRIL_UI_TEST_MAIN(WindowTest)
