@@ -2,6 +2,7 @@
 // top-level widget the size of the main window, shown. Like the program, it ends as soon as the
 // window has been painted for the first time (status 0, nothing torn down) when
 // QUENDRIL_QUIT_AT_FIRST_PAINT is set.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>

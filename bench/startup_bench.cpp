@@ -6,6 +6,7 @@
 // QT_QPA_PLATFORM names another.
 //
 //   quendril_startup_bench [--runs N] PROGRAM BARE_WINDOW
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <algorithm>
 #include <cerrno>
 #include <csignal>

@@ -1,4 +1,5 @@
 // The application object that keeps keys with the control focused when they were pressed.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "keyorder.h"
 
 #include <QKeyEvent>

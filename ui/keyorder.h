@@ -1,4 +1,5 @@
 // Keys reach the control that had the focus when they were pressed, whenever they are delivered.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QApplication>

@@ -1,4 +1,5 @@
 // The box is painted by the framed area's parent, under the area, before the area paints itself.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "pixelborder.h"
 
 #include <QAbstractScrollArea>

@@ -1,4 +1,5 @@
 // A plain box around a control, drawn in whole device pixels so that it is even on every side.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QColor>

@@ -1,4 +1,5 @@
 // Keys held back on their way in and sent again later reach the field they were typed in.
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
