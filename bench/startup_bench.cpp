@@ -21,6 +21,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "series.h"
+
 namespace {
 
 constexpr double kCpuTargetMs = 25.0;   // the program's CPU time over the bare window's
@@ -70,16 +72,6 @@ TStart Start(const char* program) {
   return s;
 }
 
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double Least(const std::vector<double>& v) {
-  return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
-}
 
 struct TSeries {
   std::vector<double> cpu, wall, resident;
@@ -144,13 +136,11 @@ int main(int argc, char** argv) {
   for (int k = 0; k < 2; ++k) {
     const TSeries& s = series[k];
     std::printf("| %s | %.1f | %.1f | %.1f | %.1f |\n", names[k], Median(s.cpu), Least(s.cpu),
-                Median(s.wall), s.resident.empty() ? 0.0 : *std::max_element(s.resident.begin(), s.resident.end()));
+                Median(s.wall), Max(s.resident));
   }
   const double overCpu = Median(series[0].cpu) - Median(series[1].cpu);
   const double overWall = Median(series[0].wall) - Median(series[1].wall);
-  const double resident = series[0].resident.empty()
-                              ? 0
-                              : *std::max_element(series[0].resident.begin(), series[0].resident.end());
+  const double resident = Max(series[0].resident);
   std::printf("| program - bare window | %.1f | %.1f | %.1f | |\n\n", overCpu,
               Least(series[0].cpu) - Least(series[1].cpu), overWall);
   std::printf("Target: program's CPU time to its first paint within %.0f ms of the bare window's "

@@ -43,6 +43,7 @@
 #include "application.h"
 #include "factorize.h"
 #include "fake_host.h"
+#include "series.h"
 #include "rows.h"
 #include "trial_division.h"
 
@@ -148,16 +149,6 @@ struct TStopTrial {
   double queuedMs = 0;   // due or posted -> stop handler ran
 };
 
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double Max(const std::vector<double>& v) {
-  return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
-}
 
 // What one clock read adds to a timed section: the least of many back-to-back pairs.
 double ClockReadNs(const QElapsedTimer& clock) {
