@@ -13,7 +13,6 @@
 // 13 taken out or that times the largest multiplier prime to them that keeps it below 2^63, where
 // doubles are furthest apart and the rounding mode matters. Each further byte is what happens at
 // the pump of that number: 1 stops the row, 2 resets its table, anything else nothing.
-#include <cfenv>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -21,6 +20,7 @@
 
 #include "factor_checks.h"
 #include "fuzz_support.h"
+#include "rounding_mode.h"
 #include "rows.h"
 #include "scanners.h"
 #include "trial_division.h"
@@ -28,16 +28,6 @@
 namespace {
 
 constexpr std::uint64_t kValueSpan = std::uint64_t{1} << 36;
-
-// Sets a floating-point rounding mode for one input.
-class TRoundingMode {
- public:
-  explicit TRoundingMode(int mode) : saved_(std::fegetround()) { std::fesetround(mode); }
-  ~TRoundingMode() { std::fesetround(saved_); }
-
- private:
-  int saved_;
-};
 
 struct TRun {
   bool complete = false;
@@ -86,8 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view actions = size > 8 ? input.substr(8) : std::string_view();
 
   // The reference is integer arithmetic only; everything runs in the chosen rounding mode.
-  constexpr int kModes[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
-  const TRoundingMode mode(kModes[(bits >> 36) & 3]);
+  const TRoundingMode mode(kRoundingModes[(bits >> 36) & 3].mode);
+  CHECK(mode.ok(), input);
 
   static const std::vector<TKernel> kernels = AvailableKernels();
   const TRun reference = Run(TKernel::Reference, value, actions);

@@ -9,7 +9,8 @@ and hopes.
 
 A table of cases is a list of (name, function); run_table runs each on a freshly started program
 and prints one line per case. Controls are found by role and order (the four entry fields, the
-status line) or by accessible name (the buttons); find_named() takes any accessible name.
+status line) or by accessible name (the buttons); find_named() takes any accessible name. A
+NameChanges hears the names the program announces as changed, as a screen reader does.
 """
 # SPDX-License-Identifier: GPL-3.0-or-later
 
@@ -233,8 +234,10 @@ class Desktop:
         result = subprocess.run(["xdotool", "getactivewindow"], capture_output=True, text=True)
         return int(result.stdout) if result.returncode == 0 else None
 
-    def screenshot(self, path, rect=None):
-        args = ["/usr/bin/import", "-window", "root"]
+    def screenshot(self, path, rect=None, window=None):
+        """Writes a picture of the screen, of a rectangle of it, or of one X window's own content
+        (without the frame the window manager puts round it)."""
+        args = ["/usr/bin/import", "-window", "root" if window is None else str(window)]
         if rect:
             x, y, w, h = rect
             args += ["-crop", f"{w}x{h}+{x}+{y}", "+repage"]
@@ -460,6 +463,12 @@ class Program:
             yield node
             stack.extend(reversed([c for c in node]))
 
+    def find_all(self, role, root=None):
+        """Every accessible of that role in root (the main window when not given), in the order
+        of the tree."""
+        root = self.window_accessible() if root is None else root
+        return [a for a in self._walk(root) if a.getRole() == role]
+
     def entries(self):
         """The four entry fields, rows A to D."""
         window = self.window_accessible()
@@ -617,6 +626,48 @@ class Program:
         # The copy is framed by dashed lines, with the caption first and the buttons last.
         parts = [p for p in re.split(rb"-{5,}\n?", copied) if p.strip()]
         return parts[1].rstrip(b"\n") if len(parts) >= 2 else copied
+
+
+class NameChanges:
+    """The names a program announces as changed on the accessibility bus, as a screen reader
+    hears them: (role, description, name) of each object whose name changed, read when the event
+    is handled, which may be a little after the change: a fast run may have moved on by then, so
+    ask for what must have been heard, not for every step. Listens from entry until exit, on a
+    Desktop that is up; events are handled while heard() runs the bus's main loop, so keep calling
+    it (in a wait) while the changes come."""
+
+    EVENT = "object:property-change:accessible-name"
+
+    def __init__(self):
+        self._heard = []
+
+    def __enter__(self):
+        pyatspi.Registry.registerEventListener(self._on_change, self.EVENT)
+        return self
+
+    def __exit__(self, *exc):
+        pyatspi.Registry.deregisterEventListener(self._on_change, self.EVENT)
+        return False
+
+    def _on_change(self, event):
+        try:
+            source = event.source
+            self._heard.append((source.getRole(), source.description or "", source.name))
+        except Exception:  # the object may be gone already
+            pass
+
+    def clear(self):
+        self.heard()
+        del self._heard[:]
+
+    def heard(self):
+        """Everything heard since the last clear(), the events waiting now included."""
+        from gi.repository import GLib
+
+        context = GLib.MainContext.default()
+        while context.iteration(False):
+            pass
+        return list(self._heard)
 
 
 class WaylandDesktop(Desktop):

@@ -10,7 +10,6 @@
 #include "convert.h"
 #include "factorize.h"
 #include "fake_host.h"
-#include "trial_division.h"
 #include "rows.h"
 #include "trial_division.h"
 #include "trial_oracle.h"
@@ -120,18 +119,34 @@ std::vector<std::int64_t> PumpDivisors(std::int64_t value) {
   return seen;
 }
 
-TEST(PumpCadence, FirstPumpAtDivisor130001ThenEvery65000Divisors) {
-  EXPECT_EQ(PumpDivisors(kTwoPumpPrime), (std::vector<std::int64_t>{130001, 260001}));
+// Where a run's pumps fall: the first 65000 divisors after the start (which counts as 1) or after
+// the last prime recorded, then every 65000.
+struct Cadence {
+  const char* name;
+  std::int64_t value;
+  std::vector<std::int64_t> pumps;
+};
+
+void PrintTo(const Cadence& c, std::ostream* os) { *os << c.name; }
+
+class PumpPoints : public ::testing::TestWithParam<Cadence> {};
+
+TEST_P(PumpPoints, FallWhereTheCountSays) {
+  EXPECT_EQ(PumpDivisors(GetParam().value), GetParam().pumps);
 }
 
-TEST(PumpCadence, EveryNewPrimeRestartsTheCountdown) {
-  // 65537 is recorded when the divisor is 65537, 32768 divisors in; the countdown starts over
-  // there, so the first pump comes 65000 divisors later, at 65537 + 130000.
-  EXPECT_EQ(PumpDivisors(65537 * kTwoPumpPrime), (std::vector<std::int64_t>{65537 + 130000}));
-  // A prime just past the first pump point moves the second one.
-  EXPECT_EQ(PumpDivisors(130003 * kTwoPumpPrime),
-            (std::vector<std::int64_t>{130001, 130003 + 130000}));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Table, PumpPoints,
+    ::testing::Values(
+        Cadence{"FirstPumpAtDivisor130001ThenEvery65000Divisors", kTwoPumpPrime, {130001, 260001}},
+        // 65537 is recorded when the divisor is 65537, 32768 divisors in; the countdown starts
+        // over there, so the first pump comes 65000 divisors later, at 65537 + 130000.
+        Cadence{"EveryNewPrimeRestartsTheCountdown", 65537 * kTwoPumpPrime, {65537 + 130000}},
+        // A prime just past the first pump point moves the second one.
+        Cadence{"APrimeJustPastThePumpPointMovesTheNext",
+                130003 * kTwoPumpPrime,
+                {130001, 130003 + 130000}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PumpCadence, FactorizePumpsThroughTheHost) {
   FakeWindow w;
@@ -222,43 +237,26 @@ INSTANTIATE_TEST_SUITE_P(
         FinalPump{"EndsLongAfterTheLastPump", {{kTwoPumpPrime, 1}}, 2, 316229 - kSecondPumpAt}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Interruption, ResetOfTheRunningRowLeavesSlotOneEmptyAndRunsOn) {
-  FakeWindow w;
-  w.Edit(2).text = std::to_string(24 * kTwoPumpPrime);
-  w.host.onPump = [&](int n) {
-    if (n == 1) ClearRow(2);
-  };
-  Factorize(2);
-  EXPECT_EQ(w.host.status, "OK");
-  EXPECT_EQ(w.Edit(2).text, "");
-  EXPECT_EQ(Rows[2].Exponent[1], 0);
-  EXPECT_EQ(Rows[2].Exponent[2], 0);
-  // The loop carried on from its slot: the cofactor lands in slot 3.
-  EXPECT_EQ(Rows[2].Exponent[3], 1);
-  EXPECT_EQ(Rows[2].Factor[3], kTwoPumpPrime);
-}
+// A reset of the running row (its reset button, pressed during a pump) at the run's first pump:
+// the field is emptied and the row shows nothing, at every later pump and when the run ends,
+// while the loop runs on from its slot to the end.
+struct ResetAtFirstPump {
+  const char* name;
+  std::string text;
+  // The table from slot 1 on as the run leaves it, (factor, exponent) per slot: the exponent is
+  // always checked, the factor where it is not 0 (an emptied slot keeps an old factor).
+  std::vector<std::pair<std::int64_t, int>> slots;
+  std::size_t laterPumps;  // at least this many pumps come after the reset
+};
 
-TEST(Interruption, ResetOfARunningPrimeLeavesTheRowWithoutFactorisation) {
-  // No factor was found before the reset, so the loop still fills slot 1 when it ends; the row
-  // must show nothing under its emptied field all the same.
-  FakeWindow w;
-  w.Edit(2).text = std::to_string(kTwoPumpPrime);
-  w.host.onPump = [&](int n) {
-    if (n == 1) ClearRow(2);
-  };
-  Factorize(2);
-  EXPECT_EQ(w.host.status, "OK");
-  EXPECT_EQ(w.Edit(2).text, "");
-  EXPECT_EQ(Rows[2].Exponent[1], 0);
-  EXPECT_EQ(TableText(2), "");
-}
+void PrintTo(const ResetAtFirstPump& c, std::ostream* os) { *os << c.name; }
 
-TEST(Interruption, ResetBeforeTheFirstPrimeKeepsTheStripEmptyAtEveryLaterPump) {
-  // 140009 * 7142397988699: the first prime comes after the first pump, and the cofactor's square
-  // root (2672526) keeps the run pumping some nineteen times more. A reset at the first pump
-  // leaves the loop filling slot 1 again; whatever a pump repaints from then on must show nothing.
+class ResetOfTheRunningRow : public ::testing::TestWithParam<ResetAtFirstPump> {};
+
+TEST_P(ResetOfTheRunningRow, ShowsNothingAndRunsOn) {
+  const ResetAtFirstPump& c = GetParam();
   FakeWindow w;
-  w.Edit(2).text = "999999999999758291";
+  w.Edit(2).text = c.text;
   std::vector<std::string> seenAfterReset;
   w.host.onPump = [&](int n) {
     if (n == 1)
@@ -268,15 +266,44 @@ TEST(Interruption, ResetBeforeTheFirstPrimeKeepsTheStripEmptyAtEveryLaterPump) {
   };
   Factorize(2);
   EXPECT_EQ(w.host.status, "OK");
-  ASSERT_GT(seenAfterReset.size(), 15u);
+  EXPECT_EQ(w.Edit(2).text, "");
+  ASSERT_GE(seenAfterReset.size(), c.laterPumps);
   for (std::size_t i = 0; i < seenAfterReset.size(); ++i)
     EXPECT_EQ(seenAfterReset[i], "") << "pump " << i + 2;
   EXPECT_EQ(TableText(2), "");
-  // The loop still ran on from slot 1: the cofactor went to slot 2.
-  EXPECT_EQ(Rows[2].Factor[1], 140009);
-  EXPECT_EQ(Rows[2].Factor[2], 7142397988699);
-  EXPECT_EQ(Rows[2].Exponent[2], 1);
+  for (std::size_t i = 0; i < c.slots.size(); ++i) {
+    const int slot = static_cast<int>(i + 1);
+    EXPECT_EQ(Rows[2].Exponent[slot], c.slots[i].second) << "slot " << slot;
+    if (c.slots[i].first != 0) {
+      EXPECT_EQ(Rows[2].Factor[slot], c.slots[i].first) << "slot " << slot;
+    }
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ResetOfTheRunningRow,
+    ::testing::Values(
+        // 2^3 and 3 were found before the reset; the loop carried on from its slot: the
+        // cofactor lands in slot 3.
+        ResetAtFirstPump{"ResetOfTheRunningRowLeavesSlotOneEmptyAndRunsOn",
+                         std::to_string(24 * kTwoPumpPrime),
+                         {{0, 0}, {0, 0}, {kTwoPumpPrime, 1}},
+                         1},
+        // No factor was found before the reset, so the loop still fills slot 1 when it ends; the
+        // row must show nothing under its emptied field all the same.
+        ResetAtFirstPump{"ResetOfARunningPrimeLeavesTheRowWithoutFactorisation",
+                         std::to_string(kTwoPumpPrime),
+                         {{0, 0}},
+                         1},
+        // 140009 * 7142397988699: the first prime comes after the first pump, and the
+        // cofactor's square root (2672526) keeps the run pumping some nineteen times more. The
+        // reset leaves the loop filling slot 1 again, and it runs on from there: the cofactor
+        // goes to slot 2.
+        ResetAtFirstPump{"ResetBeforeTheFirstPrimeKeepsTheStripEmptyAtEveryLaterPump",
+                         "999999999999758291",
+                         {{140009, 0}, {7142397988699, 1}},
+                         16}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Interruption, ResetOfAnotherRowDoesNotTouchTheRunningOne) {
   FakeWindow w;

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "factorize.h"
 #include "fake_host.h"
@@ -63,36 +65,64 @@ INSTANTIATE_TEST_SUITE_P(
         GcdCase{"LargestValues", {"999999999999999999", "$7FFFFFFFFFFFFFFF", "", ""}, "gcd(A,B)",
                 "7"}));
 
-TEST(Gcd, InterruptedRowIsNeitherNamedNorCounted) {
-  // Row A stops at its first pump with 2 and 3 recorded past its cleared slot 1. Only B and C are
-  // taken, and the value must be theirs: 12, not a figure spoilt by A's leftovers.
-  FakeWindow w;
-  w.Edit(1).text = std::to_string(6LL * 100000000003LL);
-  w.Edit(2).text = "360";
-  w.Edit(3).text = "84";
-  w.host.onPump = [](int) { Running = 0; };
-  for (std::uint8_t r = 1; r <= 3; ++r) Factorize(r);
-  ASSERT_EQ(Rows[1].Exponent[1], 0);
-  ASSERT_EQ(Rows[1].Exponent[2], 1);
-  ComputeGcd();
-  EXPECT_EQ(w.host.caption, "gcd(B,C)");
-  EXPECT_EQ(w.host.result, "12");
-}
+// Rows A to C factored one after the other, with row A's run stopped or its row reset at its
+// first pump (the first pump of all), after it has recorded factors in slots 1 and 2. Row A is
+// left with factors past its empty slot 1, and must be neither named nor counted.
+enum class AtFirstPump { Stop, ResetRowA };
 
-TEST(Gcd, ResetRowWithLaterSlotsRefilledIsLeftOut) {
+struct PumpedGcdCase {
+  const char* name;
+  std::array<std::string, 3> texts;
+  AtFirstPump action;
+  std::vector<std::pair<int, int>> rowA;  // (slot, exponent) row A holds before the gcd
+  std::string caption;
+  std::string result;
+};
+
+void PrintTo(const PumpedGcdCase& c, std::ostream* os) { *os << c.name; }
+
+class GcdAfterAPump : public ::testing::TestWithParam<PumpedGcdCase> {};
+
+TEST_P(GcdAfterAPump, LeavesRowAOut) {
+  const PumpedGcdCase& c = GetParam();
   FakeWindow w;
-  w.Edit(1).text = std::to_string(24LL * 100000000003LL);
-  w.Edit(2).text = std::to_string(100000000003LL);
-  w.Edit(3).text = std::to_string(5LL * 100000000003LL);
-  w.host.onPump = [](int n) {
-    if (n == 1 && Rows[1].Exponent[2] != 0) ClearRow(1);
+  for (int r = 1; r <= 3; ++r) w.Edit(r).text = c.texts[r - 1];
+  w.host.onPump = [&c](int n) {
+    if (n != 1) return;
+    EXPECT_NE(Rows[1].Exponent[2], 0) << "row A's slot 2 at the first pump";
+    if (c.action == AtFirstPump::Stop)
+      Running = 0;
+    else
+      ClearRow(1);
   };
   for (std::uint8_t r = 1; r <= 3; ++r) Factorize(r);
-  ASSERT_EQ(Rows[1].Exponent[3], 1);
+  for (const auto& [slot, exponent] : c.rowA) ASSERT_EQ(Rows[1].Exponent[slot], exponent) << slot;
   ComputeGcd();
-  EXPECT_EQ(w.host.caption, "gcd(B,C)");
-  EXPECT_EQ(w.host.result, "100000000003");
+  EXPECT_EQ(w.host.caption, c.caption);
+  EXPECT_EQ(w.host.result, c.result);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GcdAfterAPump,
+    ::testing::Values(
+        // Row A stops with 2 and 3 recorded past its cleared slot 1. Only B and C are taken, and
+        // the value must be theirs: 12, not a figure spoilt by A's leftovers.
+        PumpedGcdCase{"InterruptedRowIsNeitherNamedNorCounted",
+                      {std::to_string(6LL * 100000000003LL), "360", "84"},
+                      AtFirstPump::Stop,
+                      {{1, 0}, {2, 1}},
+                      "gcd(B,C)",
+                      "12"},
+        // Row A's reset leaves slots 1 and 2 empty; the loop runs on and fills slot 3 with the
+        // prime all three rows share.
+        PumpedGcdCase{"ResetRowWithLaterSlotsRefilledIsLeftOut",
+                      {std::to_string(24LL * 100000000003LL), std::to_string(100000000003LL),
+                       std::to_string(5LL * 100000000003LL)},
+                      AtFirstPump::ResetRowA,
+                      {{3, 1}},
+                      "gcd(B,C)",
+                      "100000000003"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Gcd, CaptionIsKeptWhenFewerThanTwoRowsButResultIsEmptied) {
   FakeWindow w;

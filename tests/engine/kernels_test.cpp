@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cfenv>
 #include <cstdint>
 #include <cstdlib>
 #include <ostream>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "fake_host.h"
+#include "rounding_mode.h"
 #include "rows.h"
 #include "scanners.h"
 #include "trial_division.h"
@@ -109,10 +109,17 @@ TFactors FactorSlowly(u64 n) {
   return factors;
 }
 
+// What a case asks beyond one run of every kernel in the default rounding mode.
+enum TReach {
+  kOnce,
+  kLongOnlyWhenAsked,        // a long run left to QUENDRIL_LONG_TESTS
+  kAlsoEveryRoundingMode,  // a short hard run, again in each rounding mode
+};
+
 struct TCase {
   const char* name;
   TFactors factors;
-  bool onlyWhenAsked = false;  // a long run left to QUENDRIL_LONG_TESTS
+  TReach reach = kOnce;
 };
 
 // Checks kernel on every case against the oracle; long runs as the file's header says.
@@ -121,7 +128,9 @@ void ExpectCases(TKernel kernel, const std::vector<TCase>& cases) {
     for (const auto& [p, e] : c.factors) ASSERT_TRUE(oracle::IsPrime(p)) << c.name << ": " << p;
     const TRecord expected = Expected(c.factors);
     const bool isLong = oracle::Expect(c.factors).Tried() > kLongRun;
-    if (isLong && !LongTests() && (c.onlyWhenAsked || kernel != BestKernel())) continue;
+    if (isLong && !LongTests() && (c.reach == kLongOnlyWhenAsked || kernel != BestKernel())) {
+      continue;
+    }
     EXPECT_EQ(RunKernel(kernel, static_cast<std::int64_t>(Product(c.factors))), expected) << c.name;
   }
 }
@@ -136,28 +145,33 @@ class KernelTest : public testing::TestWithParam<TKernel> {
 };
 
 // The hard inputs: the largest values, the end test at the top of the divisor range, the double
-// nearest the value rounding up to 2^63, factors in the first double-precision divisors.
-TEST_P(KernelTest, HardCasesMatchTheOracle) {
-  const std::vector<TCase> cases = {
+// nearest the value rounding up to 2^63, factors in the first double-precision divisors. The short
+// runs near 2^63 and around 2^12 are run again in every rounding mode (ExactInEveryRoundingMode).
+const std::vector<TCase>& HardCases() {
+  static const std::vector<TCase> cases = {
       // Long runs: about 5 x 10^8 and 1.5 x 10^9 divisors.
       {"largest prime below 10^18", {{999999999999999989, 1}}},
-      {"second largest prime below 10^18", {{999999999999999967, 1}}, true},
+      {"second largest prime below 10^18", {{999999999999999967, 1}}, kLongOnlyWhenAsked},
       {"two largest primes below 10^9", {{999999929, 1}, {999999937, 1}}},
       {"largest prime below 2^63", {{9223372036854775783, 1}}},
       {"square of the largest prime below isqrt(2^63)", {{3037000493, 2}}},
-      {"square of the prime before it", {{3037000453, 2}}, true},
-      {"the two largest primes below isqrt(2^63)", {{3037000453, 1}, {3037000493, 1}}, true},
+      {"square of the prime before it", {{3037000453, 2}}, kLongOnlyWhenAsked},
+      {"the two largest primes below isqrt(2^63)", {{3037000453, 1}, {3037000493, 1}},
+       kLongOnlyWhenAsked},
       // Near 2^63, where the double nearest the value is 2^63 itself, with short runs.
-      {"2^63 - 31: two primes", {{584911, 1}, {15768846947407, 1}}},
-      {"2^63 - 45: three primes from 4481", {{4481, 1}, {63601, 1}, {32363153923, 1}}},
-      {"2^63 - 67: three primes past the first pump", {{75883, 1}, {299881, 1}, {405318367, 1}}},
-      {"2^63 - 139: four primes from 4409",
-       {{4409, 1}, {41341, 1}, {70823, 1}, {714487, 1}}},
-      {"INT64_MAX", {{7, 2}, {73, 1}, {127, 1}, {337, 1}, {92737, 1}, {649657, 1}}},
+      {"2^63 - 31: two primes", {{584911, 1}, {15768846947407, 1}}, kAlsoEveryRoundingMode},
+      {"2^63 - 45: three primes from 4481", {{4481, 1}, {63601, 1}, {32363153923, 1}},
+       kAlsoEveryRoundingMode},
+      {"2^63 - 67: three primes past the first pump", {{75883, 1}, {299881, 1}, {405318367, 1}},
+       kAlsoEveryRoundingMode},
+      {"2^63 - 139: four primes from 4409", {{4409, 1}, {41341, 1}, {70823, 1}, {714487, 1}},
+       kAlsoEveryRoundingMode},
+      {"INT64_MAX", {{7, 2}, {73, 1}, {127, 1}, {337, 1}, {92737, 1}, {649657, 1}},
+       kAlsoEveryRoundingMode},
       // Powers and many factors.
       {"2^59", {{2, 59}}},
       {"2^62", {{2, 62}}},
-      {"10^18", {{2, 18}, {5, 18}}},
+      {"10^18", {{2, 18}, {5, 18}}, kAlsoEveryRoundingMode},
       {"first fifteen primes",
        {{2, 1}, {3, 1}, {5, 1}, {7, 1}, {11, 1}, {13, 1}, {17, 1}, {19, 1}, {23, 1}, {29, 1},
         {31, 1}, {37, 1}, {41, 1}, {43, 1}, {47, 1}}},
@@ -168,18 +182,22 @@ TEST_P(KernelTest, HardCasesMatchTheOracle) {
       {"4093^2", {{4093, 2}}},
       {"4099^2", {{4099, 2}}},
       {"4099^5", {{4099, 5}}},
-      {"4093^2 * 4099^3", {{4093, 2}, {4099, 3}}},
-      {"4099 * a prime near 2^40", {{4099, 1}, {1099511627791, 1}}},
+      {"4093^2 * 4099^3", {{4093, 2}, {4099, 3}}, kAlsoEveryRoundingMode},
+      {"4099 * a prime near 2^40", {{4099, 1}, {1099511627791, 1}}, kAlsoEveryRoundingMode},
       {"4127, the last lane of the first group, times a large prime", {{4127, 1}, {1099511627791, 1}}},
       // Values 511 from the nearest double, the widest gap below 2^63, whose smallest factor lies
       // just below 2^12 (integer division must find it) or just above (double precision must).
       {"1031 * ..., 511 below its double", {{1031, 1}, {28387, 1}, {52697, 1}, {4490779, 1}}},
       {"1031 * ..., 511 above its double", {{1031, 1}, {31751, 1}, {57809, 1}, {3654913, 1}}},
-      {"4099 * ..., 511 below its double", {{4099, 1}, {37369, 1}, {39293, 1}, {1174721, 1}}},
-      {"4099 * ..., 511 above its double", {{4099, 1}, {35267, 1}, {51593, 1}, {930289, 1}}},
+      {"4099 * ..., 511 below its double", {{4099, 1}, {37369, 1}, {39293, 1}, {1174721, 1}},
+       kAlsoEveryRoundingMode},
+      {"4099 * ..., 511 above its double", {{4099, 1}, {35267, 1}, {51593, 1}, {930289, 1}},
+       kAlsoEveryRoundingMode},
   };
-  ExpectCases(GetParam(), cases);
+  return cases;
 }
+
+TEST_P(KernelTest, HardCasesMatchTheOracle) { ExpectCases(GetParam(), HardCases()); }
 
 // Every value 2 to 100, and every value around 4099^2, where the first double-precision blocks
 // begin and the end test falls among them.
@@ -394,26 +412,6 @@ TEST(ScannerEstimates, SwitchOverPointsAreTheLeastWhereTheBoundHolds) {
   EXPECT_GT(error(scan::kQuadraticFrom - 1, 2), 0.25L);
 }
 
-// Sets a floating-point rounding mode for one scope.
-class TRoundingMode {
- public:
-  explicit TRoundingMode(int mode) : saved_(std::fegetround()) { ok_ = std::fesetround(mode) == 0; }
-  ~TRoundingMode() { std::fesetround(saved_); }
-  bool ok() const { return ok_; }
-
- private:
-  int saved_;
-  bool ok_ = false;
-};
-
-const struct {
-  int mode;
-  const char* name;
-} kRoundingModes[] = {{FE_TONEAREST, "to nearest"},
-                      {FE_UPWARD, "upward"},
-                      {FE_DOWNWARD, "downward"},
-                      {FE_TOWARDZERO, "toward zero"}};
-
 // Factors at every spoke of the last group before each switch-over point and the first after it,
 // in values near 2^63, in blocks that start at either group (a batch of groups takes the way its
 // first group's centre allows), four groups before, or at the factor, and end at it, just past it
@@ -457,23 +455,18 @@ TEST_P(KernelTest, FactorsAtTheSwitchOverPoints) {
     if (HasFailure()) return;
   }
 }
+
 // Under the directed modes the double nearest a value and each quotient may be a whole unit off:
-// blocks at every seventh wheel position and the hard short runs, in each of the four modes. Values
+// blocks at every seventh wheel position and the short hard cases marked for it, in each of the
+// four modes. Values
 // near 2^63 (the widest gap between doubles) with a factor among the first double-precision
 // divisors are where a scanner that rounds in the current mode misses a factor.
 TEST_P(KernelTest, ExactInEveryRoundingMode) {
-  const std::vector<TCase> cases = {
-      {"2^63 - 31: two primes", {{584911, 1}, {15768846947407, 1}}},
-      {"2^63 - 45: three primes from 4481", {{4481, 1}, {63601, 1}, {32363153923, 1}}},
-      {"2^63 - 67: three primes past the first pump", {{75883, 1}, {299881, 1}, {405318367, 1}}},
-      {"2^63 - 139: four primes from 4409", {{4409, 1}, {41341, 1}, {70823, 1}, {714487, 1}}},
-      {"INT64_MAX", {{7, 2}, {73, 1}, {127, 1}, {337, 1}, {92737, 1}, {649657, 1}}},
-      {"4099 * ..., 511 below its double", {{4099, 1}, {37369, 1}, {39293, 1}, {1174721, 1}}},
-      {"4099 * ..., 511 above its double", {{4099, 1}, {35267, 1}, {51593, 1}, {930289, 1}}},
-      {"4099 * a prime near 2^40", {{4099, 1}, {1099511627791, 1}}},
-      {"4093^2 * 4099^3", {{4093, 2}, {4099, 3}}},
-      {"10^18", {{2, 18}, {5, 18}}},
-  };
+  std::vector<TCase> cases;
+  for (const TCase& c : HardCases()) {
+    if (c.reach == kAlsoEveryRoundingMode) cases.push_back(c);
+  }
+  ASSERT_FALSE(cases.empty());
   const std::vector<TWheelBlock> blocks = WheelBlocks({kWheelBases.front(), kWheelBases.back()}, 7);
   for (const auto& m : kRoundingModes) {
     SCOPED_TRACE(m.name);
