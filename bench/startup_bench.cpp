@@ -1,4 +1,5 @@
-// Start-up of the program against a bare Qt window, in one run: each is started --runs times (in
+// Start-up of the program against a bare Qt window, in one run: the program, the bare window and
+// the bare window showing a line of text (BARE_WINDOW --text) are each started --runs times (in
 // turns, after one unreported start of each), ends itself once its window has been painted for
 // the first time (QUENDRIL_QUIT_AT_FIRST_PAINT), and is timed from outside: the CPU time of the
 // process (user and system, from wait4's resource usage, every thread included), its largest
@@ -46,7 +47,7 @@ double Ms(const timeval& t) {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) * 1e-3;
 }
 
-TStart Start(const char* program) {
+TStart Start(const char* program, const char* argument) {
   TStart s;
   const double start = Now();
   const pid_t pid = fork();
@@ -57,7 +58,7 @@ TStart Start(const char* program) {
     alarm(kTimeoutSeconds);  // survives exec: the child is ended if it never paints
     // What the programs say (Qt's notes about the environment) is not part of the figures.
     if (std::FILE* quiet = std::freopen("/dev/null", "w", stderr)) static_cast<void>(quiet);
-    execl(program, program, static_cast<char*>(nullptr));
+    execl(program, program, argument, static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;
@@ -122,35 +123,50 @@ int main(int argc, char** argv) {
                 std::thread::hardware_concurrency());
   }
   std::printf("\n");
-  for (const char* p : programs) Start(p);  // page cache and font caches warm
-  TSeries series[2];
+  // What is started: the program, the bare window, the bare window with a line of text.
+  struct TStarted {
+    const char* name;
+    const char* program;
+    const char* argument;
+  };
+  const TStarted started[] = {{"program", programs[0], nullptr},
+                              {"bare Qt window", programs[1], nullptr},
+                              {"bare Qt window with a line of text", programs[1], "--text"}};
+  constexpr int kStarted = 3;
+  for (const TStarted& t : started) Start(t.program, t.argument);  // page and font caches warm
+  TSeries series[kStarted];
   for (int r = 0; r < runs; ++r) {
-    for (int k = 0; k < 2; ++k) {
-      const int which = (r % 2 == 0) ? k : 1 - k;  // the order turns from one round to the next
-      series[which].Add(Start(programs[which]));
+    for (int k = 0; k < kStarted; ++k) {
+      const int which = (k + r) % kStarted;  // the order turns from one round to the next
+      series[which].Add(Start(started[which].program, started[which].argument));
     }
   }
-  const char* names[2] = {"program", "bare Qt window"};
   std::printf("| started | CPU ms median | CPU ms least | wall ms median | largest resident set MB |\n");
   std::printf("|---|---:|---:|---:|---:|\n");
-  for (int k = 0; k < 2; ++k) {
+  for (int k = 0; k < kStarted; ++k) {
     const TSeries& s = series[k];
-    std::printf("| %s | %.1f | %.1f | %.1f | %.1f |\n", names[k], Median(s.cpu), Least(s.cpu),
-                Median(s.wall), Max(s.resident));
+    std::printf("| %s | %.1f | %.1f | %.1f | %.1f |\n", started[k].name, Median(s.cpu),
+                Least(s.cpu), Median(s.wall), Max(s.resident));
+  }
+  for (int k = 1; k < kStarted; ++k) {
+    std::printf("| program - %s | %.1f | %.1f | %.1f | |\n", started[k].name,
+                Median(series[0].cpu) - Median(series[k].cpu),
+                Least(series[0].cpu) - Least(series[k].cpu),
+                Median(series[0].wall) - Median(series[k].wall));
   }
   const double overCpu = Median(series[0].cpu) - Median(series[1].cpu);
-  const double overWall = Median(series[0].wall) - Median(series[1].wall);
   const double resident = Max(series[0].resident);
-  std::printf("| program - bare window | %.1f | %.1f | %.1f | |\n\n", overCpu,
-              Least(series[0].cpu) - Least(series[1].cpu), overWall);
-  std::printf("Target: program's CPU time to its first paint within %.0f ms of the bare window's "
+  std::printf("\nTarget: program's CPU time to its first paint within %.0f ms of the bare window's "
               "(medians): %.1f ms, %s; resident set at most %.0f MB: %.1f MB, %s.\n",
               kCpuTargetMs, overCpu, overCpu <= kCpuTargetMs ? "met" : "NOT MET",
               kResidentTargetMb, resident, resident <= kResidentTargetMb ? "met" : "NOT MET");
-  const bool failed = series[0].failed != 0 || series[1].failed != 0;
-  if (failed) {
-    std::printf("FAILED STARTS: program %d, bare window %d (no paint within %d s, or an error)\n",
-                series[0].failed, series[1].failed, kTimeoutSeconds);
+  int failedStarts = 0;
+  for (const TSeries& s : series) failedStarts += s.failed;
+  if (failedStarts != 0) {
+    std::printf("FAILED STARTS: program %d, bare window %d, with text %d (no paint within %d s, "
+                "or an error)\n",
+                series[0].failed, series[1].failed, series[2].failed, kTimeoutSeconds);
   }
+  const bool failed = failedStarts != 0;
   return failed ? 1 : 0;
 }

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Unit1.h"
 
+#include "application.h"
 #include "fonts.h"
 #include "logo.h"
 #include "palette.h"
@@ -157,7 +158,7 @@ void TForm1::BuildControls() {
   }
 
   Image1 = Place<TImage>(this, "Image1", 416, 464, 79, 19);
-  Image1->SetPicture(QPixmap(QStringLiteral(":/logo.png")));
+  Image1->SetPicture(ProgramPicture(QStringLiteral(":/logo.png")));
   Image1->DrawScaled = DrawLogo;
   Image1->setCursor(Qt::PointingHandCursor);
   Image1->setToolTip(QStringLiteral("naar website"));

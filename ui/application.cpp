@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QIcon>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMessageBox>
 
@@ -100,11 +101,23 @@ QPalette FixedPalette() {
   return p;
 }
 
+QPixmap ProgramPicture(const QString& path) {
+  QImageReader reader(path, "png");
+  reader.setAutoDetectImageFormat(false);
+  return QPixmap::fromImage(reader.read());
+}
+
 QIcon ProgramIcon() {
-  QIcon icon(QStringLiteral(":/icon.png"));
-  for (int size : {16, 22, 24, 48, 64, 128, 256})
-    icon.addFile(QStringLiteral(":/hicolor/%1x%1/apps/quendril.png").arg(size), QSize(size, size));
-  return icon;
+  // Kept to the end of the process and never destroyed: a picture must not outlive the
+  // graphics system's own statics, which go first at exit.
+  static const QIcon* const icon = [] {
+    auto* made = new QIcon;
+    made->addPixmap(ProgramPicture(QStringLiteral(":/icon.png")));
+    for (int size : {16, 22, 24, 48, 64, 128, 256})
+      made->addPixmap(ProgramPicture(QStringLiteral(":/hicolor/%1x%1/apps/quendril.png").arg(size)));
+    return made;
+  }();
+  return *icon;
 }
 
 QString TitleFromProgramPath(const QString& path) {

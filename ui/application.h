@@ -3,10 +3,17 @@
 #pragma once
 
 #include <QIcon>
+#include <QPixmap>
 #include <QString>
 
+// A PNG picture of the program's own resources, read by the built-in PNG reader alone: naming the
+// format and turning off detection keeps Qt from opening every image plugin the machine has
+// installed to ask it about the file (a cost paid before the first paint otherwise).
+QPixmap ProgramPicture(const QString& path);
+
 // The program's icon: the 16-colour 32-pixel picture, and the smoothed sizes from 16 to 256
-// pixels, so that a scaled screen or a large task switcher takes a sharp one.
+// pixels, so that a scaled screen or a large task switcher takes a sharp one. Made once; every
+// window shares it.
 QIcon ProgramIcon();
 
 // Sets what every window of the program shares: the desktop file name, the widget style, its
