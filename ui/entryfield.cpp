@@ -119,14 +119,12 @@ void TEdit::SetMaxLength(int chars) {
   setValidator(new TCharacterLimit(chars, this));
 }
 
-QMenu* TEdit::CreateContextMenu() {
-  // The standard items by the names Qt gives them, or by their untranslated texts where it gives
-  // none: the Dutch text, and the key that works for it in this field.
+void NameStandardItemsInDutch(QMenu& menu, TMenuKeys keys) {
   struct TItem {
     const char* name;
     const char* english;
     const char* dutch;
-    QKeySequence working;
+    QKeySequence working;  // the key that does the same in an entry field, if any
   };
   static const TItem kItems[] = {
       {"edit-undo", "Undo", "&Ongedaan maken", {}},
@@ -136,24 +134,37 @@ QMenu* TEdit::CreateContextMenu() {
       {"edit-paste", "Paste", "&Plakken", QKeySequence(Qt::SHIFT | Qt::Key_Insert)},
       {"edit-delete", "Delete", "&Verwijderen", {}},
       {"select-all", "Select All", "&Alles selecteren", {}},
+      {"link-copy", "Copy Link Location", "&Linklocatie kopi\u00ebren", {}},
   };
-  QMenu* menu = createStandardContextMenu();
-  for (QAction* action : menu->actions()) {
+  for (QAction* action : menu.actions()) {
     if (action->isSeparator()) continue;
     QString plain = action->text();
+    QString shown;
     const qsizetype tab = plain.indexOf(QLatin1Char('\t'));
-    if (tab >= 0) plain.truncate(tab);
+    if (tab >= 0) {
+      shown = plain.mid(tab + 1);
+      plain.truncate(tab);
+    }
     plain.remove(QLatin1Char('&'));
     for (const TItem& item : kItems) {
       if (action->objectName() != QLatin1String(item.name) && plain != QLatin1String(item.english))
         continue;
       QString text = QString::fromUtf8(item.dutch);
-      if (!item.working.isEmpty())
+      if (keys == TMenuKeys::kWorking && !item.working.isEmpty())
         text += QLatin1Char('\t') + item.working.toString(QKeySequence::NativeText);
+      else if (keys == TMenuKeys::kQt && !shown.isEmpty())
+        text += QLatin1Char('\t') + shown;
       action->setText(text);
       break;
     }
   }
+}
+
+QMenu* TEdit::CreateContextMenu() {
+  // Each item shows beside it the key that works for it in this field: the keys Qt would show
+  // (Ctrl+Z, Ctrl+X, Ctrl+C, Ctrl+V, Ctrl+A) type control characters the window discards.
+  QMenu* menu = createStandardContextMenu();
+  NameStandardItemsInDutch(*menu, TMenuKeys::kWorking);
   if (OnContextMenu) OnContextMenu(*menu);
   return menu;
 }

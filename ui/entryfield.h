@@ -11,6 +11,17 @@
 
 class QMenu;
 
+// Which key a text control's menu shows beside a standard item once named in Dutch.
+enum class TMenuKeys {
+  kQt,       // the key Qt shows there, where it works as shown
+  kWorking,  // the key that works for the item in an entry field, or none
+};
+
+// Names the standard items of a text control's context menu in Dutch, like every other text of
+// the program and whatever the user's language: Qt's items by the names Qt gives them, or by
+// their untranslated texts where it gives none.
+void NameStandardItemsInDutch(QMenu& menu, TMenuKeys keys);
+
 // Whether typing may put character c into a field: the digits 0 to 9 and nothing else, whether
 // the character comes from a key or from an input method.
 bool IsTypedDigit(char16_t c);

@@ -5,12 +5,14 @@
 #include <algorithm>
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QHideEvent>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QShowEvent>
@@ -18,6 +20,7 @@
 
 #include "accessibility.h"
 #include "application.h"
+#include "entryfield.h"
 #include "fonts.h"
 #include "keytranslation.h"
 #include "palette.h"
@@ -40,6 +43,18 @@ QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const {
 }
 
 void TMemo::inputMethodEvent(QInputMethodEvent* event) { event->ignore(); }
+
+QMenu* TMemo::CreateContextMenu(const QPoint& pos) {
+  QMenu* menu = createStandardContextMenu(pos);
+  NameStandardItemsInDutch(*menu, TMenuKeys::kQt);
+  return menu;
+}
+
+void TMemo::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = CreateContextMenu(event->pos());
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
+}
 
 bool TMemo::canInsertFromMimeData(const QMimeData*) const { return false; }
 

@@ -18,7 +18,12 @@ class TMemo : public QPlainTextEdit {
 
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
+  // The text's context menu at pos (in the text's own coordinates): Qt's items for a read-only
+  // text (copy, select all), named in Dutch with the keys that work for them here.
+  QMenu* CreateContextMenu(const QPoint& pos);
+
  protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   bool canInsertFromMimeData(const QMimeData* source) const override;
   void insertFromMimeData(const QMimeData* source) override;

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
+#include <QMenu>
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QMimeData>
@@ -54,6 +56,7 @@ class HelpWindowTest : public QObject {
   void memoHoldsTheTextLineByLine();
   void memoIsReadOnly();
   void memoRefusesEveryInput();
+  void memoMenuInDutchWithWorkingKeys();
   void windowFrameAndPlaces();
 
   void hideGivesBackAnEnabledActiveMain_data();
@@ -143,6 +146,24 @@ void HelpWindowTest::memoIsReadOnly() {
   QTest::keyClick(help_->Memo1, Qt::Key_Return);
   QCOMPARE(help_->Memo1->toPlainText(), before);
   QVERIFY(help_->isVisible());
+}
+
+void HelpWindowTest::memoMenuInDutchWithWorkingKeys() {
+  // Like every other text of the program, the help text's menu is Dutch whatever the user's
+  // language; the keys it shows beside its items do what the items do.
+  ShowHelp();
+  TMemo* memo = help_->Memo1;
+  memo->setFocus();
+  std::unique_ptr<QMenu> menu(memo->CreateContextMenu(QPoint(5, 5)));
+  QStringList items;
+  for (QAction* action : menu->actions())
+    if (!action->isSeparator()) items << action->text().remove(QLatin1Char('&'));
+  QCOMPARE(items, QStringList({QString::fromUtf8("Kopi\u00ebren\tCtrl+C"),
+                               QStringLiteral("Alles selecteren\tCtrl+A")}));
+  QGuiApplication::clipboard()->clear();
+  QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(QGuiApplication::clipboard()->text(), memo->toPlainText());
 }
 
 void HelpWindowTest::memoRefusesEveryInput() {
