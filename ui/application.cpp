@@ -102,7 +102,7 @@ QPalette FixedPalette() {
 
 QIcon ProgramIcon() {
   QIcon icon(QStringLiteral(":/icon.png"));
-  for (int size : {16, 22, 24, 48, 64, 128, 256})
+  for (int size : {QUENDRIL_WINDOW_ICON_SIZES})
     icon.addFile(QStringLiteral(":/hicolor/%1x%1/apps/quendril.png").arg(size), QSize(size, size));
   return icon;
 }
