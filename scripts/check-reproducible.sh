@@ -72,6 +72,7 @@ copy_build="$copy/$(realpath --relative-to="$source" "$build")"
     -DCMAKE_CXX_COMPILER="$(cached CMAKE_CXX_COMPILER)" \
     -DCMAKE_CXX_FLAGS="$(cached CMAKE_CXX_FLAGS)" \
     -DQUENDRIL_FAST_PATHS="$(cached QUENDRIL_FAST_PATHS)" \
+    -DQUENDRIL_WERROR="$(cached QUENDRIL_WERROR)" \
     -DQUENDRIL_EMAIL="$(cached QUENDRIL_EMAIL)" \
     -DQUENDRIL_WEB_ADDRESS="$(cached QUENDRIL_WEB_ADDRESS)" > "$work/elsewhere.log"
   cmake --build "$copy_build" -j "${JOBS:-$(nproc)}" >> "$work/elsewhere.log"
