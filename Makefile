@@ -12,9 +12,23 @@ JOBS ?= $(shell nproc)
 # The Debian release make test-root runs the tests in.
 RELEASE ?= trixie
 
-# Configures build folder $(1) with options $(2). A configure that fails leaves no cache behind,
-# so the next make configures again instead of building in a half-made folder.
-configure = cmake -S . -B $(1) $(2) || { rm -rf $(1)/CMakeCache.txt $(1)/CMakeFiles; exit 1; }
+# The main folder's configuration in CMakePresets.json: default, or ci (warnings as errors, which
+# the sanitizer and fuzz folders then take too). make run configures a new folder with the program
+# preset (no tests, no benchmarks) and otherwise keeps the folder's own.
+PRESET ?= default
+WERROR := $(if $(filter ci,$(PRESET)),ON,OFF)
+
+# Configures build folder $(1) with "cmake --preset $(2) -B $(1) $(3)" unless it was last configured
+# with just those arguments and CMakePresets.json has not changed since (configured-with in the
+# folder records them). A configure that fails leaves no cache behind, so the next make configures
+# again instead of building in a half-made folder.
+configure = args="--preset $(2) -B $(1) $(3)"; stamp="$(1)/configured-with"; \
+  if [ ! -f "$(1)/CMakeCache.txt" ] || [ CMakePresets.json -nt "$$stamp" ] \
+     || [ "$$(cat "$$stamp" 2>/dev/null)" != "$$args" ]; then \
+    rm -f "$$stamp"; \
+    cmake $$args || { rm -rf "$(1)/CMakeCache.txt" "$(1)/CMakeFiles"; exit 1; }; \
+    echo "$$args" > "$$stamp"; \
+  fi
 
 .PHONY: all deps deps-run build program run test test-fast test-asan bench screenshot fuzz fuzz-smoke
 .PHONY: fuzz-build clean package package-check test-root test-trixie
@@ -28,19 +42,15 @@ deps-run:
 deps:
 	@scripts/install-deps.sh test
 
-# First configured without the tests and benchmarks, which need packages only make test installs.
-$(BUILD)/CMakeCache.txt:
-	@$(call configure,$(BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DQUENDRIL_BUILD_BENCH=OFF)
-
-# The program alone.
-program: deps-run $(BUILD)/CMakeCache.txt
+# The program alone, in the folder as it was configured (a new folder: the program preset).
+program: deps-run
+	@preset=$$(sed -n 's/^--preset \([^ ]*\) .*/\1/p' "$(BUILD)/configured-with" 2>/dev/null); \
+	  $(call configure,$(BUILD),$${preset:-program})
 	cmake --build $(BUILD) -j $(JOBS) --target Quendril
 
-# Everything: the program, the tests and the benchmarks (turned on here if make run configured).
-build: deps $(BUILD)/CMakeCache.txt
-	@grep -qx 'BUILD_TESTING:BOOL=ON' $(BUILD)/CMakeCache.txt \
-	  && grep -qx 'QUENDRIL_BUILD_BENCH:BOOL=ON' $(BUILD)/CMakeCache.txt \
-	  || { $(call configure,$(BUILD),-DBUILD_TESTING=ON -DQUENDRIL_BUILD_BENCH=ON); }
+# Everything: the program, the tests and the benchmarks.
+build: deps
+	@$(call configure,$(BUILD),$(PRESET))
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: program
@@ -49,23 +59,15 @@ run: program
 test-fast: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The sanitizer tree keeps assertions on (no NDEBUG) and leaves the benchmarks out.
-$(ASAN_BUILD)/CMakeCache.txt:
-	@$(call configure,$(ASAN_BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g" \
-	  -DQUENDRIL_SANITIZE=ON -DQUENDRIL_BUILD_BENCH=OFF)
-
 # Every engine and window test again under AddressSanitizer and UndefinedBehaviorSanitizer.
-test-asan: deps $(ASAN_BUILD)/CMakeCache.txt
+test-asan: deps
+	@$(call configure,$(ASAN_BUILD),asan,-DQUENDRIL_WERROR=$(WERROR))
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # libFuzzer needs clang; only the engine and the fuzz targets are built there.
-$(FUZZ_BUILD)/CMakeCache.txt:
-	@$(call configure,$(FUZZ_BUILD),-DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g" -DQUENDRIL_FUZZ=ON -DQUENDRIL_BUILD_UI=OFF \
-	  -DBUILD_TESTING=OFF -DQUENDRIL_BUILD_BENCH=OFF)
-
-fuzz-build: deps $(FUZZ_BUILD)/CMakeCache.txt
+fuzz-build: deps
+	@$(call configure,$(FUZZ_BUILD),fuzz,-DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DQUENDRIL_WERROR=$(WERROR))
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target entry_fuzz pump_fuzz
 
 # A fixed seed and a fixed number of executions: the same bounded run every time.

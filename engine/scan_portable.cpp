@@ -15,7 +15,6 @@
 //
 // The mode is read once a block: round-to-nearest, the mode programs run in, takes the path with
 // one compare a lane; any other mode the exact path with three.
-#include <bit>
 #include <cfenv>
 #include <cstdint>
 
@@ -41,7 +40,8 @@ bool GroupMayDivide(double high, std::uint32_t low32, double c, double t, double
     } else {
       quotient = t - a * o;
     }
-    const auto q = static_cast<std::uint32_t>(std::bit_cast<std::uint64_t>(quotient + kRound));
+    // The compiler's own bit cast: std::bit_cast is a template, emitted out of line unoptimised.
+    const auto q = static_cast<std::uint32_t>(__builtin_bit_cast(std::uint64_t, quotient + kRound));
     const std::uint32_t d = base32 + kSpokeOffsets.at[k];
     const std::uint32_t r = low32 - q * d;
     if constexpr (kToNearest) {

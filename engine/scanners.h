@@ -6,10 +6,11 @@
 // AVX2 and FMA, scan_avx512.cpp with AVX-512). Code compiled for one target must never be picked
 // by the linker for a caller compiled for another, so everything defined in this header has
 // internal linkage (an unnamed namespace) and uses no standard-library template that might be
-// emitted out of line: each scanner file gets its own copy, built for its own target.
+// emitted out of line: each scanner file gets its own copy, built for its own target. The scanner
+// files themselves call no such template either. The test scanner_symbols builds the three files
+// unoptimised (where the least is inlined) and fails on any weak symbol in them.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 namespace scan {

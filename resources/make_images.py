@@ -418,8 +418,10 @@ def write_rgba_png(path, width, height, pixels):
         f.write(data)
 
 
-# The sizes the desktop's icon theme asks for; the program also takes them as its window icon.
-ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
+def icon_sizes():
+    """The sizes the desktop's icon theme asks for, from icon_sizes.txt beside this script."""
+    with open(os.path.join(HERE, "icon_sizes.txt")) as f:
+        return [int(word) for line in f if not line.startswith("#") for word in line.split()]
 
 
 def write_desktop_icons():
@@ -428,7 +430,7 @@ def write_desktop_icons():
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, "quendril.svg"), "w") as f:
         f.write(icon_svg())
-    for size in ICON_SIZES:
+    for size in icon_sizes():
         folder = os.path.join(root, "%dx%d" % (size, size), "apps")
         os.makedirs(folder, exist_ok=True)
         write_rgba_png(os.path.join(folder, "quendril.png"), size, size, render_icon(size))

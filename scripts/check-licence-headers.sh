@@ -17,8 +17,8 @@ for f in "${files[@]}"; do
   [ -f "$f" ] || continue
   case "$f" in
     *.metainfo.xml.in) licence=CC0-1.0 ;;
-    *.cpp | *.h | *.py | *.sh | *.cmake | *.cmake.in | CMakeLists.txt | */CMakeLists.txt | *.qrc | \
-    *.dict | *.desktop | *.1 | Makefile | make.sh | .ci/run) licence=GPL-3.0-or-later ;;
+    *.cpp | *.h | *.py | *.sh | *.cmake | *.cmake.in | *.txt | *.dict | *.desktop | *.1 | Makefile | \
+    make.sh | .ci/run) licence=GPL-3.0-or-later ;;
     *) continue ;;
   esac
   if ! head -40 "$f" | grep -q "SPDX-License-Identifier: $licence\$\|SPDX-License-Identifier: $licence -->\$"; then

@@ -41,8 +41,10 @@ if [ -f "$program" ]; then
   grep -q 'GNU_RELRO' <<< "$(readelf -l -W "$program")" || fail "the program has no read-only relocations"
 fi
 
-# Icons: every theme size at its own pixel size, and the scalable master.
-for size in 16 22 24 32 48 64 128 256; do
+# Icons: every theme size (resources/icon_sizes.txt) at its own pixel size, and the scalable master.
+sizes=$(grep -v '^#' "$(dirname "$0")/../resources/icon_sizes.txt")
+[ -n "$sizes" ] || fail "resources/icon_sizes.txt names no icon size"
+for size in $sizes; do
   png="$root/usr/share/icons/hicolor/${size}x${size}/apps/quendril.png"
   if [ ! -f "$png" ]; then fail "no ${size}x${size} icon"; continue; fi
   file -b "$png" | grep -q "PNG image data, $size x $size," || fail "$png is not a $size x $size PNG: $(file -b "$png")"

@@ -13,7 +13,7 @@
 # lies where build-dir lies from the sources (build/ inside them, as a clone builds it): the
 # generated sources include the headers by their path from there, and the debug information, from
 # which the program's build-id is made, holds that path. Only what the package holds is built the
-# second time (no tests, no benchmarks). A difference is shown file by file (diffoscope, where it
+# second time (the program preset: no tests, no benchmarks). A difference is shown file by file (diffoscope, where it
 # is installed, shows more).
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -66,14 +66,15 @@ copy_build="$copy/$(realpath --relative-to="$source" "$build")"
   mkdir -p "$copy"
   git -C "$source" ls-files -z --cached --others --exclude-standard \
     | (cd "$source" && tar --null -T - -cf -) | tar -C "$copy" --no-same-permissions -xf -
-  cmake -S "$copy" -B "$copy_build" \
+  cd "$copy"
+  cmake --preset program -B "$copy_build" \
     -DCMAKE_BUILD_TYPE="$(cached CMAKE_BUILD_TYPE)" \
     -DCMAKE_CXX_COMPILER="$(cached CMAKE_CXX_COMPILER)" \
     -DCMAKE_CXX_FLAGS="$(cached CMAKE_CXX_FLAGS)" \
     -DQUENDRIL_FAST_PATHS="$(cached QUENDRIL_FAST_PATHS)" \
+    -DQUENDRIL_WERROR="$(cached QUENDRIL_WERROR)" \
     -DQUENDRIL_EMAIL="$(cached QUENDRIL_EMAIL)" \
-    -DQUENDRIL_WEB_ADDRESS="$(cached QUENDRIL_WEB_ADDRESS)" \
-    -DBUILD_TESTING=OFF -DQUENDRIL_BUILD_BENCH=OFF > "$work/elsewhere.log"
+    -DQUENDRIL_WEB_ADDRESS="$(cached QUENDRIL_WEB_ADDRESS)" > "$work/elsewhere.log"
   cmake --build "$copy_build" -j "${JOBS:-$(nproc)}" >> "$work/elsewhere.log"
   cd "$copy_build" && cpack -G DEB >> "$work/elsewhere.log"
 ) || { cat "$work/elsewhere.log" >&2; exit 1; }

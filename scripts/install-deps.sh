@@ -16,9 +16,9 @@ run_packages=(
 )
 test_packages=(
   "${run_packages[@]}"
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev
   xvfb xauth xdotool imagemagick
-  openbox dbus dbus-daemon at-spi2-core python3-pyatspi x11-xkb-utils x11-utils x11-xserver-utils
+  openbox dbus-daemon at-spi2-core python3-pyatspi x11-xkb-utils x11-utils x11-xserver-utils
   xclip wmctrl
   sway qt6-wayland wtype grim wl-clipboard
   clang libclang-rt-dev

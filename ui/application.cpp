@@ -113,7 +113,7 @@ QIcon ProgramIcon() {
   static const QIcon* const icon = [] {
     auto* made = new QIcon;
     made->addPixmap(ProgramPicture(QStringLiteral(":/icon.png")));
-    for (int size : {16, 22, 24, 48, 64, 128, 256})
+    for (int size : {QUENDRIL_WINDOW_ICON_SIZES})
       made->addPixmap(ProgramPicture(QStringLiteral(":/hicolor/%1x%1/apps/quendril.png").arg(size)));
     return made;
   }();

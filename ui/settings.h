@@ -4,14 +4,9 @@
 
 #include <string_view>
 
-// The build sets both addresses (CMake cache variables QUENDRIL_EMAIL and QUENDRIL_WEB_ADDRESS),
-// the version and the menu entry's name; these defaults only serve a compile outside that build.
-#ifndef QUENDRIL_EMAIL
-#define QUENDRIL_EMAIL "quendril@example.org"
-#endif
-#ifndef QUENDRIL_WEB_ADDRESS
-#define QUENDRIL_WEB_ADDRESS "https://quendril.example.org/"
-#endif
+// The build sets both addresses (CMake cache variables QUENDRIL_EMAIL and QUENDRIL_WEB_ADDRESS,
+// whose defaults the top CMakeLists.txt holds), the version and the menu entry's name; these two
+// defaults only serve a compile outside that build.
 #ifndef QUENDRIL_VERSION
 #define QUENDRIL_VERSION "0"
 #endif
