@@ -239,8 +239,8 @@ struct TPumpShare {
   double inPumpShare = 1e300;     // the pump's own time over the run, from the clocked host
   std::uint64_t enginePumps = 0;
   std::uint64_t windowPumps = 0;
-  std::uint64_t windowPumpsLooked = 0;
-  std::uint64_t windowPumpsHandled = 0;
+  std::uint64_t windowPumpLooks = 0;
+  std::uint64_t windowPumpPasses = 0;
   bool canLook = false;
   bool correct = true;            // every run left each prime as its row's table
   TTimes reference;               // the engine alone on the fakes with the reference loop
@@ -287,12 +287,12 @@ TPumpShare MeasurePumpShare(TForm1& form, TStopWatchHost& stopWatch, const QElap
     form.FormCreate();  // the rows back on the window, its pump as it is
     enterNumbers();
     const std::uint64_t callsBefore = form.Host().PumpCalls();
-    const std::uint64_t lookedBefore = form.Host().PumpsLooked();
-    const std::uint64_t handledBefore = form.Host().PumpsHandled();
+    const std::uint64_t lookedBefore = form.Host().PumpLooks();
+    const std::uint64_t passesBefore = form.Host().PumpPasses();
     TimeInto(m.window, [&form] { form.BitBtn3Click(); });
     m.windowPumps = form.Host().PumpCalls() - callsBefore;
-    m.windowPumpsLooked = form.Host().PumpsLooked() - lookedBefore;
-    m.windowPumpsHandled = form.Host().PumpsHandled() - handledBefore;
+    m.windowPumpLooks = form.Host().PumpLooks() - lookedBefore;
+    m.windowPumpPasses = form.Host().PumpPasses() - passesBefore;
     m.canLook = form.Host().CanLook();
     m.correct = m.correct && RowsHoldThePrimes() && form.msgText->text() == QLatin1String("OK");
   };
@@ -366,8 +366,8 @@ void PrintPumpShare(const TPumpShare& m, int reps) {
               static_cast<unsigned long long>(m.windowPumps));
   std::printf("| factor command in the window | %.1f | %.1f | %llu | %llu | %llu |\n",
               m.window.wallMs, m.window.cpuMs, static_cast<unsigned long long>(m.windowPumps),
-              static_cast<unsigned long long>(m.windowPumpsLooked),
-              static_cast<unsigned long long>(m.windowPumpsHandled));
+              static_cast<unsigned long long>(m.windowPumpLooks),
+              static_cast<unsigned long long>(m.windowPumpPasses));
   std::printf("| pump's share, (window - engine alone) / window | %.2f%% | %.2f%% | | | |\n",
               share(&TTimes::wallMs, m.engine), share(&TTimes::cpuMs, m.engine));
   std::printf("| pump's share, (window - pump taken out) / window | %.2f%% | %.2f%% | | | |\n",
@@ -380,9 +380,9 @@ void PrintPumpShare(const TPumpShare& m, int reps) {
                 static_cast<unsigned long long>(m.enginePumps));
   }
   std::printf("\n");
-  if (m.windowPumpsLooked != 0) {
+  if (m.windowPumpLooks != 0) {
     std::printf("Looks for events: one every %.2f ms of the window's run (wall time).\n",
-                m.window.wallMs / static_cast<double>(m.windowPumpsLooked));
+                m.window.wallMs / static_cast<double>(m.windowPumpLooks));
   }
   if (m.reference.cpuMs < 1e300) {
     const double speedUp = m.reference.cpuMs / m.window.cpuMs;

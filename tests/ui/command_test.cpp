@@ -176,8 +176,8 @@ void CommandTest::stopByTimerWhilePumpsAreSkipped() {
   Form1->BitBtn3->click();
   QCOMPARE(Form1->msgText->text(), QStringLiteral("process interrupted"));
   QCOMPARE(Rows[1].Exponent[1], 0);
-  QVERIFY(host.PumpsHandled() >= 1);
-  QVERIFY2(host.PumpsHandled() < host.PumpCalls(), "every pump point handled events");
+  QVERIFY(host.PumpPasses() >= 1);
+  QVERIFY2(host.PumpPasses() < host.PumpCalls(), "every pump point handled events");
 }
 
 void CommandTest::stopWhenIdleClearsEverything() {

@@ -425,7 +425,7 @@ void TWatch::CommandStarts() {
   commandGcds_ = commandBoxes_ = 0;
   runningRow_ = 0;
   resetInRun_.fill(false);
-  pumpsAtStart_ = Form1->Host().PumpsHandled();
+  pumpsAtStart_ = Form1->Host().PumpPasses();
   ++figures_.commands;
 }
 
@@ -436,7 +436,7 @@ void TWatch::CommandEnds() {
     Break(QStringLiteral("a factor command ended with %1 gcds and %2 error boxes")
               .arg(commandGcds_)
               .arg(commandBoxes_));
-  if (Form1->Host().PumpsHandled() > pumpsAtStart_) ++figures_.longCommands;
+  if (Form1->Host().PumpPasses() > pumpsAtStart_) ++figures_.longCommands;
   for (int row = 1; row <= kRowCount; ++row)
     if (resetInRun_[row] && Rows[row].Exponent[1] != 0)
       Break(QStringLiteral("row %1, emptied during its run, ended with a factorisation")
