@@ -125,10 +125,6 @@ void TimeInto(TTimes& best, F&& run) {
   best.cpuMs = std::min(best.cpuMs, ThreadCpuMs() - cpu0);
 }
 
-std::array<TEdit*, kRowCount> EditsOf(TForm1& form) {
-  return {form.Edit1, form.Edit2, form.Edit3, form.Edit4};
-}
-
 // Handles events until the window has been shown and painted on the offscreen display.
 void WaitUntilShown(QWidget& window) {
   QElapsedTimer waited;
@@ -253,7 +249,6 @@ struct TPumpShare {
 TPumpShare MeasurePumpShare(TForm1& form, TStopWatchHost& stopWatch, const QElapsedTimer& clock,
                             int reps, int referenceReps) {
   TPumpShare m;
-  const std::array<TEdit*, kRowCount> edits = EditsOf(form);
   FakeWindow fakes;
   for (int r = 1; r <= kRowCount; ++r) fakes.Edit(r).text = std::to_string(kPrimes[r - 1]);
   const double clockReadNs = ClockReadNs(clock);
@@ -267,18 +262,14 @@ TPumpShare MeasurePumpShare(TForm1& form, TStopWatchHost& stopWatch, const QElap
     m.enginePumps = static_cast<std::uint64_t>(fakes.host.pumps - pumpsBefore);
     m.correct = m.correct && RowsHoldThePrimes();
   };
-  // The rows on the window's fields and strips, reaching it through host.
-  const auto bindTo = [&](TEngineHost& host) {
-    BindRows(host, {edits[0], edits[1], edits[2], edits[3]},
-             {form.PaintBox1, form.PaintBox2, form.PaintBox3, form.PaintBox4});
-  };
   const auto enterNumbers = [&] {
-    for (int r = 0; r < kRowCount; ++r) edits[r]->setText(QString::number(kPrimes[r]));
+    for (int r = 1; r <= kRowCount; ++r)
+      form.RowEdit(r)->setText(QString::number(kPrimes[r - 1]));
     QCoreApplication::processEvents();
   };
   TNoPumpHost noPump(form.Host());
   const auto runWindowNoPump = [&] {
-    bindTo(noPump);
+    form.BindRowsTo(noPump);
     enterNumbers();
     TimeInto(m.windowNoPump, [&form] { form.BitBtn3Click(); });
     m.correct = m.correct && RowsHoldThePrimes() && form.msgText->text() == QLatin1String("OK");
@@ -299,7 +290,7 @@ TPumpShare MeasurePumpShare(TForm1& form, TStopWatchHost& stopWatch, const QElap
   // Less what the clock reads themselves add: the pump's own time, whatever pace the engine
   // happened to get either time.
   const auto runTimedWindow = [&] {
-    bindTo(stopWatch);
+    form.BindRowsTo(stopWatch);
     enterNumbers();
     stopWatch.inPumpNs = 0;
     stopWatch.pumpCalls = 0;
@@ -334,7 +325,7 @@ TPumpShare MeasurePumpShare(TForm1& form, TStopWatchHost& stopWatch, const QElap
     m.correct = m.correct && RowsHoldThePrimes();
   }
   SelectKernel(kernel);
-  bindTo(stopWatch);  // where the stop latency runs expect the rows
+  form.BindRowsTo(stopWatch);  // where the stop latency runs expect the rows
   return m;
 }
 

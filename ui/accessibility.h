@@ -2,19 +2,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-class TForm1;
-class Thelpform;
+#include <initializer_list>
 
-// Lets the program's own widgets (frames, strips, logo) speak through the interfaces below. Call
-// before any window is built: a change event while a control is built makes Qt pick and keep an
-// interface for it.
+class QLabel;
+class QPlainTextEdit;
+class QToolButton;
+class QWidget;
+class TEdit;
+class TGroupBox;
+class TImage;
+class TRowStrip;
+
+// Lets the program's own widgets (windows, frames, strips, logo, help text) speak through the
+// interfaces below. Call before any window is built: a change event while a control is built makes
+// Qt pick and keep an interface for it.
 void InstallAccessibleFactory();
 
-// Names the main window's controls for assistive technology and makes the frames, strips and logo
-// speak as what they are: frames as groupings named by their captions (the result frame's name
-// follows its caption), strips as text holding their factorisation, the logo as a link. Call once
-// the window's controls are built and bound to the rows.
-void MakeAccessible(TForm1& form);
+// Makes the main window speak as a frame, its frames as groupings named by their captions (the
+// result frame's name follows its caption), the result field and the status line with what they
+// are, and the logo as a link to the project's web site. Call once the controls are built.
+void MakeWindowAccessible(QWidget& window, std::initializer_list<TGroupBox*> frames, QLabel& result,
+                          QLabel& status, TImage& logo);
 
-// Names the help window's text, which a screen reader reads as a read-only document.
-void MakeAccessible(Thelpform& help);
+// Names a row's entry field and reset button by the strip's row, and makes the strip speak as text
+// holding its row's factorisation, announcing each change of it. Call once the rows are bound.
+void MakeRowAccessible(TEdit& edit, QToolButton& reset, TRowStrip& strip);
+
+// Makes the help window speak as a dialog and names its text, which a screen reader reads as a
+// read-only document.
+void MakeHelpAccessible(QWidget& window, QPlainTextEdit& text);

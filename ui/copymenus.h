@@ -4,15 +4,22 @@
 
 #include <QString>
 
-class TForm1;
+class QLabel;
+class TEdit;
+class TGroupBox;
+class TRowStrip;
 
-// Gives each factor strip and the result field a context menu with "Kopieer", which puts the
-// answer on the clipboard as plain text: "360 = 2^3 * 3^2 * 5" for a strip, "gcd(A,B,D) = 12"
-// for the result. Neither takes the focus, so the keyboard reaches both copies through the
-// entry fields: each field's own menu (Shift+F10 or the Menu key) ends with "Kopieer ontbinding"
-// for its row's strip and "Kopieer ggd" for the result.
-void AddCopyMenus(TForm1& form);
+// Gives strip a context menu with "Kopieer", which puts its row's factorisation on the clipboard
+// as plain text ("360 = 2^3 * 3^2 * 5"). A strip does not take the focus, so the keyboard reaches
+// the copies through the row's entry field: its own menu (Shift+F10 or the Menu key) ends with
+// "Kopieer ontbinding" for the strip and "Kopieer ggd" for the result (see AddResultCopyMenu).
+void AddRowCopyMenus(TEdit& edit, TRowStrip& strip, const TGroupBox& resultFrame,
+                     const QLabel& result);
+
+// Gives the result field a context menu with "Kopieer", which puts the result on the clipboard as
+// plain text ("gcd(A,B,D) = 12"). The result field does not take the focus either.
+void AddResultCopyMenu(const TGroupBox& resultFrame, QLabel& result);
 
 // What "Kopieer" on the result field copies: the result frame's caption, "=", the divisor; empty
 // while the result field is empty.
-QString GcdCopyText(const TForm1& form);
+QString GcdCopyText(const TGroupBox& resultFrame, const QLabel& result);

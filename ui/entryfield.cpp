@@ -154,7 +154,7 @@ QMenu* TEdit::CreateContextMenu() {
       break;
     }
   }
-  if (OnContextMenu) OnContextMenu(*menu);
+  emit ContextMenuOpening(*menu);
   return menu;
 }
 

@@ -1,30 +1,19 @@
-// Factorisations as text, read from the row table slot by slot like the strip painting.
+// Factorisations as text, read from the row table as the strip painting reads it.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "factortext.h"
 
-#include <QStringList>
-
+#include "qtext.h"
 #include "rows.h"
 
 QString FactorisationText(std::uint8_t row, TFactorText style) {
-  const TNumberRow& r = Rows[row];
-  QStringList parts;
-  // Slot 16 never holds an exponent, so the table always ends before the bound.
-  for (int slot = 1; slot <= kSlotCount && r.Exponent[slot] != 0; ++slot) {
-    QString part = QString::number(r.Factor[slot]);
-    if (r.Exponent[slot] > 1) {
-      part += style == TFactorText::Spoken ? QStringLiteral(" tot de macht ") : QStringLiteral("^");
-      part += QString::number(r.Exponent[slot]);
-    }
-    parts << part;
-  }
+  const std::vector<TPrimePower> powers = PrimePowers(Rows[row]);
   switch (style) {
     case TFactorText::Shown:
-      return parts.join(QStringLiteral(" \u00B7 "));
+      return FromUtf8(PowersText(powers, "^", " \u00B7 "));
     case TFactorText::Plain:
-      return parts.join(QStringLiteral(" * "));
+      return FromUtf8(PowersText(powers, "^", " * "));
     case TFactorText::Spoken:
-      return parts.join(QStringLiteral(", maal "));
+      return FromUtf8(PowersText(powers, " tot de macht ", ", maal "));
   }
   return QString();
 }
@@ -34,11 +23,10 @@ QString FactorisationCopyText(std::uint8_t row) {
   if (factors.isEmpty()) return factors;
   // The factors shown always divide the number typed (at most 18 digits), even those a stopped
   // or reset run left behind, so the product fits; the check guards the table, not the maths.
-  const TNumberRow& r = Rows[row];
   std::int64_t product = 1;
-  for (int slot = 1; slot <= kSlotCount && r.Exponent[slot] != 0; ++slot) {
-    for (int e = 0; e < r.Exponent[slot]; ++e) {
-      if (__builtin_mul_overflow(product, r.Factor[slot], &product)) return factors;
+  for (const TPrimePower& p : PrimePowers(Rows[row])) {
+    for (int e = 0; e < p.Exponent; ++e) {
+      if (__builtin_mul_overflow(product, p.Prime, &product)) return factors;
     }
   }
   return QString::number(product) + QStringLiteral(" = ") + factors;

@@ -134,7 +134,7 @@ Thelpform::Thelpform(QWidget* mainWindow)
   Memo1->setPlainText(HelpLines().join(QLatin1Char('\n')));
   Memo1->installEventFilter(this);
   setFocusProxy(Memo1);
-  MakeAccessible(*this);
+  MakeHelpAccessible(*this, *Memo1);
 }
 
 void Thelpform::KeepOnMainScreen() {

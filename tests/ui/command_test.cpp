@@ -252,8 +252,7 @@ void CommandTest::resetBeforeTheFirstPrimeKeepsTheStripEmpty() {
   // cofactor keeps the run pumping some nineteen times more.
   Form1->Edit1->setText(QStringLiteral("999999999999758291"));
   TResetAtFirstPump host(Form1->Host());
-  BindRows(host, {Form1->Edit1, Form1->Edit2, Form1->Edit3, Form1->Edit4},
-           {Form1->PaintBox1, Form1->PaintBox2, Form1->PaintBox3, Form1->PaintBox4});
+  Form1->BindRowsTo(host);
   Form1->BitBtn3->click();
   QCOMPARE(Form1->Edit1->text(), QString());
   QVERIFY(host.blankAfterReset.size() > 15);

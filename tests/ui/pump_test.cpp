@@ -94,10 +94,7 @@ class TArrivingHost : public RelayHost {
 };
 
 // Puts host between the engine and the window: the rows on the window's fields and strips.
-void BindRowsThrough(TEngineHost& host) {
-  BindRows(host, {Form1->Edit1, Form1->Edit2, Form1->Edit3, Form1->Edit4},
-           {Form1->PaintBox1, Form1->PaintBox2, Form1->PaintBox3, Form1->PaintBox4});
-}
+void BindRowsThrough(TEngineHost& host) { Form1->BindRowsTo(host); }
 
 // Tells when the pointer moves over one of the program's windows, as the window system reports it.
 class TPointerWatch : public QObject {
