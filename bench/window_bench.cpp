@@ -40,7 +40,7 @@
 #include <time.h>
 
 #include "Unit1.h"
-#include "application.h"
+#include "applicationsetup.h"
 #include "factorize.h"
 #include "fake_host.h"
 #include "series.h"

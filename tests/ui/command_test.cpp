@@ -6,8 +6,8 @@
 #include <QUrl>
 
 #include "fake_host.h"
-#include "qtext.h"
-#include "settings.h"
+#include "project.h"
+#include "utf8text.h"
 #include "window_fixture.h"
 
 namespace {

@@ -43,7 +43,7 @@
 #include "factor_checks.h"
 #include "fake_host.h"
 #include "paintfactors.h"
-#include "qtext.h"
+#include "utf8text.h"
 #include "window_fixture.h"
 
 namespace {

@@ -13,9 +13,11 @@
 #include <string>
 
 #include "Unit1.h"
-#include "application.h"
+#include "applicationsetup.h"
+#include "errorbox.h"
 #include "helpunit.h"
 #include "palette.h"
+#include "programicon.h"
 #include "rows.h"
 
 // An 18-digit prime: about 5 x 10^8 trial divisors, far more than any test lets run.

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "factortext.h"
 
-#include "qtext.h"
 #include "rows.h"
+#include "utf8text.h"
 
 QString FactorisationText(std::uint8_t row, TFactorText style) {
   const std::vector<TPrimePower> powers = PrimePowers(Rows[row]);

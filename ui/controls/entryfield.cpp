@@ -11,7 +11,7 @@
 #include <QValidator>
 #include <algorithm>
 
-#include "qtext.h"
+#include "utf8text.h"
 
 namespace {
 

@@ -6,15 +6,15 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-#include "application.h"
 #include "convert.h"
+#include "errorbox.h"
 #include "factorize.h"
 #include "gcd.h"
 #include "helpunit.h"
 #include "paintfactors.h"
-#include "qtext.h"
+#include "project.h"
 #include "rows.h"
-#include "settings.h"
+#include "utf8text.h"
 
 void TForm1::BitBtn3Click() {
   if (Busy == 1) return;

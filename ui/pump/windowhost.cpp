@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "qtext.h"
+#include "utf8text.h"
 
 TWindowHost::TWindowHost(QLabel& status, TGroupBox& resultFrame, QLabel& result)
     : status_(status), resultFrame_(resultFrame), result_(result) {

@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "accessibility.h"
-#include "application.h"
 #include "copymenus.h"
+#include "programicon.h"
 #include "rows.h"
 
 TForm1* Form1 = nullptr;

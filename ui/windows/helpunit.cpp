@@ -17,13 +17,13 @@
 #include <QWindow>
 
 #include "accessibility.h"
-#include "application.h"
 #include "fonts.h"
 #include "keytranslation.h"
 #include "palette.h"
 #include "pixelborder.h"
-#include "qtext.h"
-#include "settings.h"
+#include "programicon.h"
+#include "project.h"
+#include "utf8text.h"
 
 Thelpform* helpform = nullptr;
 

@@ -15,10 +15,10 @@
 #include "factortext.h"
 #include "groupbox.h"
 #include "image.h"
-#include "qtext.h"
+#include "project.h"
 #include "rows.h"
 #include "rowstrip.h"
-#include "settings.h"
+#include "utf8text.h"
 
 namespace {
 
