@@ -28,26 +28,6 @@ namespace {
 // the two largest primes below 10^9 (the run tries divisors up to the smaller one).
 const std::vector<std::int64_t> kDefaultInputs = {999999999999999989, 999999866000004473};
 
-using TTable = std::vector<std::pair<std::int64_t, int>>;
-
-TTable TableOf(const TNumberRow& row) {
-  TTable table;
-  for (std::size_t slot = 1; slot <= kSlotCount && row.Exponent[slot] != 0; ++slot) {
-    table.emplace_back(row.Factor[slot], row.Exponent[slot]);
-  }
-  return table;
-}
-
-std::string Text(const TTable& table) {
-  std::string s;
-  for (const auto& [factor, exponent] : table) {
-    if (!s.empty()) s += " * ";
-    s += std::to_string(factor);
-    if (exponent > 1) s += "^" + std::to_string(exponent);
-  }
-  return s;
-}
-
 double ThreadSeconds() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -93,18 +73,17 @@ int main(int argc, char** argv) {
   for (std::int64_t value : inputs) {
     TNumberRow row;
     std::vector<double> best(kernels.size(), 1e300);
-    std::vector<TTable> tables(kernels.size());
+    std::vector<std::vector<TPrimePower>> tables(kernels.size());
     // Rounds go through every kernel in turn, so a slow spell of a shared machine hits all alike.
     for (int r = 0; r < reps; ++r) {
       for (std::size_t k = 0; k < kernels.size(); ++k) {
         best[k] = std::min(best[k], TimeRun(kernels[k], value, row));
-        tables[k] = TableOf(row);
+        tables[k] = PrimePowers(row);
       }
     }
     std::vector<std::pair<oracle::u64, int>> primes;
-    for (const auto& [factor, exponent] : tables[0]) {
-      primes.emplace_back(static_cast<oracle::u64>(factor), exponent);
-    }
+    for (const TPrimePower& p : tables[0])
+      primes.emplace_back(static_cast<oracle::u64>(p.Prime), p.Exponent);
     const oracle::u64 tried = oracle::Expect(primes).Tried();
     const double referenceNs = best[0] * 1e9 / static_cast<double>(tried);
     for (std::size_t k = 0; k < kernels.size(); ++k) {
@@ -112,7 +91,8 @@ int main(int argc, char** argv) {
       const bool same = tables[k] == tables[0];
       agree = agree && same;
       if (k == 0) {
-        std::printf("| %lld | %s | %llu ", static_cast<long long>(value), Text(tables[0]).c_str(),
+        std::printf("| %lld | %s | %llu ", static_cast<long long>(value),
+                    PowersText(tables[0], "^", " * ").c_str(),
                     static_cast<unsigned long long>(tried));
       } else {
         std::printf("| | | ");

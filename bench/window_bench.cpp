@@ -40,7 +40,7 @@
 #include <time.h>
 
 #include "Unit1.h"
-#include "application.h"
+#include "applicationsetup.h"
 #include "factorize.h"
 #include "fake_host.h"
 #include "series.h"
@@ -123,10 +123,6 @@ void TimeInto(TTimes& best, F&& run) {
   const double wallMs = static_cast<double>(wall.nsecsElapsed()) * 1e-6;
   best.wallMs = std::min(best.wallMs, wallMs);
   best.cpuMs = std::min(best.cpuMs, ThreadCpuMs() - cpu0);
-}
-
-std::array<TEdit*, kRowCount> EditsOf(TForm1& form) {
-  return {form.Edit1, form.Edit2, form.Edit3, form.Edit4};
 }
 
 // Handles events until the window has been shown and painted on the offscreen display.
@@ -239,8 +235,8 @@ struct TPumpShare {
   double inPumpShare = 1e300;     // the pump's own time over the run, from the clocked host
   std::uint64_t enginePumps = 0;
   std::uint64_t windowPumps = 0;
-  std::uint64_t windowPumpsLooked = 0;
-  std::uint64_t windowPumpsHandled = 0;
+  std::uint64_t windowPumpLooks = 0;
+  std::uint64_t windowPumpPasses = 0;
   bool canLook = false;
   bool correct = true;            // every run left each prime as its row's table
   TTimes reference;               // the engine alone on the fakes with the reference loop
@@ -253,7 +249,6 @@ struct TPumpShare {
 TPumpShare MeasurePumpShare(TForm1& form, TStopWatchHost& stopWatch, const QElapsedTimer& clock,
                             int reps, int referenceReps) {
   TPumpShare m;
-  const std::array<TEdit*, kRowCount> edits = EditsOf(form);
   FakeWindow fakes;
   for (int r = 1; r <= kRowCount; ++r) fakes.Edit(r).text = std::to_string(kPrimes[r - 1]);
   const double clockReadNs = ClockReadNs(clock);
@@ -267,18 +262,14 @@ TPumpShare MeasurePumpShare(TForm1& form, TStopWatchHost& stopWatch, const QElap
     m.enginePumps = static_cast<std::uint64_t>(fakes.host.pumps - pumpsBefore);
     m.correct = m.correct && RowsHoldThePrimes();
   };
-  // The rows on the window's fields and strips, reaching it through host.
-  const auto bindTo = [&](TEngineHost& host) {
-    BindRows(host, {edits[0], edits[1], edits[2], edits[3]},
-             {form.PaintBox1, form.PaintBox2, form.PaintBox3, form.PaintBox4});
-  };
   const auto enterNumbers = [&] {
-    for (int r = 0; r < kRowCount; ++r) edits[r]->setText(QString::number(kPrimes[r]));
+    for (int r = 1; r <= kRowCount; ++r)
+      form.RowEdit(r)->setText(QString::number(kPrimes[r - 1]));
     QCoreApplication::processEvents();
   };
   TNoPumpHost noPump(form.Host());
   const auto runWindowNoPump = [&] {
-    bindTo(noPump);
+    form.BindRowsTo(noPump);
     enterNumbers();
     TimeInto(m.windowNoPump, [&form] { form.BitBtn3Click(); });
     m.correct = m.correct && RowsHoldThePrimes() && form.msgText->text() == QLatin1String("OK");
@@ -287,19 +278,19 @@ TPumpShare MeasurePumpShare(TForm1& form, TStopWatchHost& stopWatch, const QElap
     form.FormCreate();  // the rows back on the window, its pump as it is
     enterNumbers();
     const std::uint64_t callsBefore = form.Host().PumpCalls();
-    const std::uint64_t lookedBefore = form.Host().PumpsLooked();
-    const std::uint64_t handledBefore = form.Host().PumpsHandled();
+    const std::uint64_t lookedBefore = form.Host().PumpLooks();
+    const std::uint64_t passesBefore = form.Host().PumpPasses();
     TimeInto(m.window, [&form] { form.BitBtn3Click(); });
     m.windowPumps = form.Host().PumpCalls() - callsBefore;
-    m.windowPumpsLooked = form.Host().PumpsLooked() - lookedBefore;
-    m.windowPumpsHandled = form.Host().PumpsHandled() - handledBefore;
+    m.windowPumpLooks = form.Host().PumpLooks() - lookedBefore;
+    m.windowPumpPasses = form.Host().PumpPasses() - passesBefore;
     m.canLook = form.Host().CanLook();
     m.correct = m.correct && RowsHoldThePrimes() && form.msgText->text() == QLatin1String("OK");
   };
   // Less what the clock reads themselves add: the pump's own time, whatever pace the engine
   // happened to get either time.
   const auto runTimedWindow = [&] {
-    bindTo(stopWatch);
+    form.BindRowsTo(stopWatch);
     enterNumbers();
     stopWatch.inPumpNs = 0;
     stopWatch.pumpCalls = 0;
@@ -334,7 +325,7 @@ TPumpShare MeasurePumpShare(TForm1& form, TStopWatchHost& stopWatch, const QElap
     m.correct = m.correct && RowsHoldThePrimes();
   }
   SelectKernel(kernel);
-  bindTo(stopWatch);  // where the stop latency runs expect the rows
+  form.BindRowsTo(stopWatch);  // where the stop latency runs expect the rows
   return m;
 }
 
@@ -366,8 +357,8 @@ void PrintPumpShare(const TPumpShare& m, int reps) {
               static_cast<unsigned long long>(m.windowPumps));
   std::printf("| factor command in the window | %.1f | %.1f | %llu | %llu | %llu |\n",
               m.window.wallMs, m.window.cpuMs, static_cast<unsigned long long>(m.windowPumps),
-              static_cast<unsigned long long>(m.windowPumpsLooked),
-              static_cast<unsigned long long>(m.windowPumpsHandled));
+              static_cast<unsigned long long>(m.windowPumpLooks),
+              static_cast<unsigned long long>(m.windowPumpPasses));
   std::printf("| pump's share, (window - engine alone) / window | %.2f%% | %.2f%% | | | |\n",
               share(&TTimes::wallMs, m.engine), share(&TTimes::cpuMs, m.engine));
   std::printf("| pump's share, (window - pump taken out) / window | %.2f%% | %.2f%% | | | |\n",
@@ -380,9 +371,9 @@ void PrintPumpShare(const TPumpShare& m, int reps) {
                 static_cast<unsigned long long>(m.enginePumps));
   }
   std::printf("\n");
-  if (m.windowPumpsLooked != 0) {
+  if (m.windowPumpLooks != 0) {
     std::printf("Looks for events: one every %.2f ms of the window's run (wall time).\n",
-                m.window.wallMs / static_cast<double>(m.windowPumpsLooked));
+                m.window.wallMs / static_cast<double>(m.windowPumpLooks));
   }
   if (m.reference.cpuMs < 1e300) {
     const double speedUp = m.reference.cpuMs / m.window.cpuMs;

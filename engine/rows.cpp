@@ -25,6 +25,28 @@ void BindRows(TEngineHost& host, const std::array<TEntryField*, kRowCount>& edit
   }
 }
 
+std::vector<TPrimePower> PrimePowers(const TNumberRow& row) {
+  std::vector<TPrimePower> powers;
+  // Slot 16 never holds an exponent, so the run always ends before the bound.
+  for (std::size_t slot = 1; slot <= kSlotCount && row.Exponent[slot] != 0; ++slot)
+    powers.push_back({row.Factor[slot], row.Exponent[slot]});
+  return powers;
+}
+
+std::string PowersText(const std::vector<TPrimePower>& powers, std::string_view power,
+                       std::string_view times) {
+  std::string text;
+  for (const TPrimePower& p : powers) {
+    if (!text.empty()) text += times;
+    text += std::to_string(p.Prime);
+    if (p.Exponent > 1) {
+      text += power;
+      text += std::to_string(p.Exponent);
+    }
+  }
+  return text;
+}
+
 void ClearFactors(std::uint8_t row) {
   TNumberRow& r = Rows[row];
   r.PaintBox->Blank();

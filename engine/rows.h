@@ -6,6 +6,9 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "host.h"
 
@@ -46,6 +49,22 @@ struct TNumberRow {
 };
 
 extern TOneBased<TNumberRow, kRowCount> Rows;
+
+// One used slot of a row: a prime and the power of it that divides the row's number.
+struct TPrimePower {
+  std::int64_t Prime;
+  int Exponent;
+  friend bool operator==(const TPrimePower&, const TPrimePower&) = default;
+};
+
+// The row's factorisation: its used slots in order, from slot 1 up to the first slot whose
+// exponent is 0. Every reader of a row's factors walks it through here.
+std::vector<TPrimePower> PrimePowers(const TNumberRow& row);
+
+// powers written out: each prime, followed by power and its exponent where that is above 1, the
+// pieces joined by times ("2^3 * 3^2 * 5" for "^" and " * "); empty for no powers.
+std::string PowersText(const std::vector<TPrimePower>& powers, std::string_view power,
+                       std::string_view times);
 
 // 1 while a row is being factored; the stop command clears it to give up the row.
 extern std::uint8_t Running;

@@ -19,14 +19,14 @@ inline std::string FactorisationFault(const TNumberRow& row, std::int64_t value)
   if (row.Exponent[kSlotCount] != 0) return "slot 16 used";
   oracle::u128 product = 1;
   std::int64_t previous = 1;
-  int slot = 1;
-  for (; slot <= kSlotCount && row.Exponent[slot] != 0; ++slot) {
-    const std::int64_t p = row.Factor[slot];
-    const std::string at = "slot " + std::to_string(slot) + " (" + std::to_string(p) + "): ";
+  const std::vector<TPrimePower> powers = PrimePowers(row);
+  for (std::size_t i = 0; i < powers.size(); ++i) {
+    const std::int64_t p = powers[i].Prime;
+    const std::string at = "slot " + std::to_string(i + 1) + " (" + std::to_string(p) + "): ";
     if (p <= previous) return at + "not above the factor before it";
     if (!oracle::IsPrime(static_cast<oracle::u64>(p))) return at + "not a prime";
     // Stopping once the product passes value keeps it within 128 bits.
-    for (int e = 0; e < row.Exponent[slot]; ++e) {
+    for (int e = 0; e < powers[i].Exponent; ++e) {
       product *= static_cast<oracle::u64>(p);
       if (product > static_cast<oracle::u128>(value)) return at + "the product passes the number";
     }
@@ -35,7 +35,7 @@ inline std::string FactorisationFault(const TNumberRow& row, std::int64_t value)
   if (product != static_cast<oracle::u128>(value))
     return "the table multiplies back to " + std::to_string(static_cast<std::uint64_t>(product)) +
            ", not to the number";
-  for (; slot <= kSlotCount; ++slot)
+  for (std::size_t slot = powers.size() + 1; slot <= kSlotCount; ++slot)
     if (row.Exponent[slot] != 0)
       return "slot " + std::to_string(slot) + " used after the table's end";
   return {};

@@ -82,12 +82,4 @@ struct FakeWindow {
 };
 
 // The row's factorisation as "p^e" pieces joined by "*", e.g. "2^3*3^2*5"; "" when slot 1 is empty.
-inline std::string TableText(int row) {
-  std::string s;
-  for (int slot = 1; slot <= kSlotCount && Rows[row].Exponent[slot] != 0; ++slot) {
-    if (!s.empty()) s += '*';
-    s += std::to_string(Rows[row].Factor[slot]);
-    if (Rows[row].Exponent[slot] > 1) s += '^' + std::to_string(Rows[row].Exponent[slot]);
-  }
-  return s;
-}
+inline std::string TableText(int row) { return PowersText(PrimePowers(Rows[row]), "^", "*"); }

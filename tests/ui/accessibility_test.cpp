@@ -234,7 +234,9 @@ void AccessibilityTest::logoIsALinkThatOpens() {
   QVERIFY(actions != nullptr);
   QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
   int clicks = 0;
-  Form1->Image1->OnClick = [&clicks] { ++clicks; };
+  // The press is counted instead of opening the web site.
+  QObject::disconnect(Form1->Image1, &TImage::Clicked, Form1, nullptr);
+  QObject::connect(Form1->Image1, &TImage::Clicked, Form1, [&clicks] { ++clicks; });
   actions->doAction(QAccessibleActionInterface::pressAction());
   QCOMPARE(clicks, 1);
   QVERIFY(!iface->text(QAccessible::Description).isEmpty());
@@ -313,7 +315,7 @@ void AccessibilityTest::copyFromStrips() {
 void AccessibilityTest::copyFromResult() {
   RunWorkedExample();
   QCOMPARE(CopyFrom(Form1->StaticText1), QStringLiteral("gcd(A,B,D) = 12"));
-  QCOMPARE(GcdCopyText(*Form1), QStringLiteral("gcd(A,B,D) = 12"));
+  QCOMPARE(GcdCopyText(*Form1->GroupBox2, *Form1->StaticText1), QStringLiteral("gcd(A,B,D) = 12"));
 }
 
 void AccessibilityTest::nothingToCopyGreysTheEntry() {

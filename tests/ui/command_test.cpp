@@ -6,8 +6,8 @@
 #include <QUrl>
 
 #include "fake_host.h"
-#include "qtext.h"
-#include "settings.h"
+#include "project.h"
+#include "utf8text.h"
 #include "window_fixture.h"
 
 namespace {
@@ -176,8 +176,8 @@ void CommandTest::stopByTimerWhilePumpsAreSkipped() {
   Form1->BitBtn3->click();
   QCOMPARE(Form1->msgText->text(), QStringLiteral("process interrupted"));
   QCOMPARE(Rows[1].Exponent[1], 0);
-  QVERIFY(host.PumpsHandled() >= 1);
-  QVERIFY2(host.PumpsHandled() < host.PumpCalls(), "every pump point handled events");
+  QVERIFY(host.PumpPasses() >= 1);
+  QVERIFY2(host.PumpPasses() < host.PumpCalls(), "every pump point handled events");
 }
 
 void CommandTest::stopWhenIdleClearsEverything() {
@@ -252,8 +252,7 @@ void CommandTest::resetBeforeTheFirstPrimeKeepsTheStripEmpty() {
   // cofactor keeps the run pumping some nineteen times more.
   Form1->Edit1->setText(QStringLiteral("999999999999758291"));
   TResetAtFirstPump host(Form1->Host());
-  BindRows(host, {Form1->Edit1, Form1->Edit2, Form1->Edit3, Form1->Edit4},
-           {Form1->PaintBox1, Form1->PaintBox2, Form1->PaintBox3, Form1->PaintBox4});
+  Form1->BindRowsTo(host);
   Form1->BitBtn3->click();
   QCOMPARE(Form1->Edit1->text(), QString());
   QVERIFY(host.blankAfterReset.size() > 15);

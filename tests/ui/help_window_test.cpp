@@ -20,8 +20,8 @@
 #include "fonts.h"
 #include "helpunit.h"
 #include "palette.h"
-#include "qtext.h"
-#include "settings.h"
+#include "project.h"
+#include "utf8text.h"
 
 namespace {
 

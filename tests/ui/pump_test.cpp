@@ -78,11 +78,11 @@ class TArrivingHost : public RelayHost {
 
   void ProcessMessages() override {
     window_.ProcessMessages();
-    if (!arrived && window_.PumpsLooked() >= armAt_) {
+    if (!arrived && window_.PumpLooks() >= armAt_) {
       arrived = true;
       arrive_();
     }
-    if (arrived && Running == 1 && window_.PumpsLooked() >= armAt_ + stopAfter_)
+    if (arrived && Running == 1 && window_.PumpLooks() >= armAt_ + stopAfter_)
       Form1->BitBtn2Click();
   }
 
@@ -94,10 +94,7 @@ class TArrivingHost : public RelayHost {
 };
 
 // Puts host between the engine and the window: the rows on the window's fields and strips.
-void BindRowsThrough(TEngineHost& host) {
-  BindRows(host, {Form1->Edit1, Form1->Edit2, Form1->Edit3, Form1->Edit4},
-           {Form1->PaintBox1, Form1->PaintBox2, Form1->PaintBox3, Form1->PaintBox4});
-}
+void BindRowsThrough(TEngineHost& host) { Form1->BindRowsTo(host); }
 
 // Tells when the pointer moves over one of the program's windows, as the window system reports it.
 class TPointerWatch : public QObject {
@@ -217,7 +214,7 @@ void PumpTest::runHandlesArrivalsAtTheNextLook() {
   bool handledInAPassALookFound = false;
   const auto noteHandled = [&] {
     if (handledAtLook != 0) return;
-    handledAtLook = window.PumpsLooked();
+    handledAtLook = window.PumpLooks();
     handledInAPassALookFound = window.LastLookFound();
   };
   TReceiver receiver;
@@ -235,7 +232,7 @@ void PumpTest::runHandlesArrivalsAtTheNextLook() {
   Form1->Edit1->setText(QString::fromLatin1(kLongPrime));
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   // Well into the run: past its first pump, which always passes through the event loop.
-  const std::uint64_t armAt = window.PumpsLooked() + 5;
+  const std::uint64_t armAt = window.PumpLooks() + 5;
   TArrivingHost host(window, armAt, [&] {
     switch (arrival) {
       case TArrival::PostedEvent:
@@ -288,18 +285,18 @@ void PumpTest::mostLooksFindNothing() {
   // One row of 35 ms or more: some 35 looks, however fast the build and the machine.
   Form1->Edit1->setText(QString::fromLatin1(kLongPrime));
   QCoreApplication::processEvents(QEventLoop::AllEvents);
-  const std::uint64_t looksBefore = window.PumpsLooked();
-  const std::uint64_t passesBefore = window.PumpsHandled();
-  const std::uint64_t foundBefore = window.PumpsFound();
+  const std::uint64_t looksBefore = window.PumpLooks();
+  const std::uint64_t passesBefore = window.PumpPasses();
+  const std::uint64_t foundBefore = window.LooksFound();
   // A stop queued after 25 looks, however long the machine takes for them, ends the run.
   TArrivingHost host(window, looksBefore + 25, [] {
     QMetaObject::invokeMethod(Form1->BitBtn2, &QPushButton::click, Qt::QueuedConnection);
   });
   BindRowsThrough(host);
   Form1->BitBtn3Click();
-  const std::uint64_t looks = window.PumpsLooked() - looksBefore;
-  const std::uint64_t passes = window.PumpsHandled() - passesBefore;
-  const std::uint64_t found = window.PumpsFound() - foundBefore;
+  const std::uint64_t looks = window.PumpLooks() - looksBefore;
+  const std::uint64_t passes = window.PumpPasses() - passesBefore;
+  const std::uint64_t found = window.LooksFound() - foundBefore;
   QCOMPARE(Form1->msgText->text(), QStringLiteral("process interrupted"));
   // Where the loop can be looked into, only the run's own repaints and the stop are found waiting;
   // the pass made now and then regardless (every 20 ms, which on a busy machine may be every

@@ -43,7 +43,7 @@
 #include "factor_checks.h"
 #include "fake_host.h"
 #include "paintfactors.h"
-#include "qtext.h"
+#include "utf8text.h"
 #include "window_fixture.h"
 
 namespace {
@@ -390,10 +390,8 @@ void TWatch::Install() {
       resetInRun_[runningRow_] = true;
     }
   });
-  QToolButton* resets[] = {Form1->SpeedButton1, Form1->SpeedButton2, Form1->SpeedButton3,
-                           Form1->SpeedButton4};
   for (int row = 1; row <= kRowCount; ++row) {
-    QObject::connect(resets[row - 1], &QAbstractButton::clicked, Form1, [this, row] {
+    QObject::connect(Form1->RowReset(row), &QAbstractButton::clicked, Form1, [this, row] {
       if (!inCommand_ || row != runningRow_) return;
       ++figures_.runningRowResets;
       resetInRun_[row] = true;
@@ -409,13 +407,9 @@ void TWatch::Install() {
       palette.setColor(role, StripOf(1)->palette().color(role));
     expectedBox_->setPalette(palette);
     expectedBox_->resize(StripOf(1)->size());
-    expectedBox_->OnPaint = [this] {
-      TNumberRow& r = Rows[expectedRow_];
-      TFactorStrip* const strip = r.PaintBox;
-      r.PaintBox = expectedBox_.get();
-      PaintFactors(static_cast<std::uint8_t>(expectedRow_));
-      r.PaintBox = strip;
-    };
+    QObject::connect(expectedBox_.get(), &TPaintBox::Painting, expectedBox_.get(), [this] {
+      PaintFactors(*expectedBox_, static_cast<std::uint8_t>(expectedRow_));
+    });
   }
 }
 
@@ -425,7 +419,7 @@ void TWatch::CommandStarts() {
   commandGcds_ = commandBoxes_ = 0;
   runningRow_ = 0;
   resetInRun_.fill(false);
-  pumpsAtStart_ = Form1->Host().PumpsHandled();
+  pumpsAtStart_ = Form1->Host().PumpPasses();
   ++figures_.commands;
 }
 
@@ -436,7 +430,7 @@ void TWatch::CommandEnds() {
     Break(QStringLiteral("a factor command ended with %1 gcds and %2 error boxes")
               .arg(commandGcds_)
               .arg(commandBoxes_));
-  if (Form1->Host().PumpsHandled() > pumpsAtStart_) ++figures_.longCommands;
+  if (Form1->Host().PumpPasses() > pumpsAtStart_) ++figures_.longCommands;
   for (int row = 1; row <= kRowCount; ++row)
     if (resetInRun_[row] && Rows[row].Exponent[1] != 0)
       Break(QStringLiteral("row %1, emptied during its run, ended with a factorisation")
@@ -503,13 +497,7 @@ void TWatch::CheckCommon(int skipRow) {
     Break(QStringLiteral("result '%1', expected '%2'").arg(Form1->StaticText1->text(), result_));
 }
 
-QString TableKey(int row) {
-  QString key;
-  const TNumberRow& r = Rows[row];
-  for (int slot = 1; slot <= kSlotCount && r.Exponent[slot] != 0; ++slot)
-    key += QStringLiteral("%1^%2 ").arg(r.Factor[slot]).arg(r.Exponent[slot]);
-  return key.trimmed();
-}
+QString TableKey(int row) { return FromUtf8(PowersText(PrimePowers(Rows[row]), "^", " ")); }
 
 const QImage& TWatch::Expected(int row) {
   const QString key = TableKey(row);
@@ -711,10 +699,8 @@ void ClickEntryField(TStorm& s) {
 
 void ClickResetButton(TStorm& s) {
   const int row = RandomRow(s);
-  QToolButton* resets[] = {Form1->SpeedButton1, Form1->SpeedButton2, Form1->SpeedButton3,
-                           Form1->SpeedButton4};
   s.Note(QStringLiteral(": row %1").arg(Letter(row)));
-  ClickOn(resets[row - 1]);
+  ClickOn(Form1->RowReset(row));
 }
 
 void CloseHelpWindow(TStorm&) {

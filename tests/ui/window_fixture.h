@@ -13,9 +13,11 @@
 #include <string>
 
 #include "Unit1.h"
-#include "application.h"
+#include "applicationsetup.h"
+#include "errorbox.h"
 #include "helpunit.h"
 #include "palette.h"
+#include "programicon.h"
 #include "rows.h"
 
 // An 18-digit prime: about 5 x 10^8 trial divisors, far more than any test lets run.
@@ -41,15 +43,9 @@ inline void CloseWindows() {
   Busy = 0;
 }
 
-inline TEdit* EditOf(int row) {
-  TEdit* edits[] = {Form1->Edit1, Form1->Edit2, Form1->Edit3, Form1->Edit4};
-  return edits[row - 1];
-}
+inline TEdit* EditOf(int row) { return Form1->RowEdit(row); }
 
-inline TPaintBox* StripOf(int row) {
-  TPaintBox* strips[] = {Form1->PaintBox1, Form1->PaintBox2, Form1->PaintBox3, Form1->PaintBox4};
-  return strips[row - 1];
-}
+inline TPaintBox* StripOf(int row) { return Form1->RowStrip(row); }
 
 // Runs action from the factor command's first event pump that handles events. A fresh window's
 // first pump point always handles them, so a run long enough to reach one sees the action.

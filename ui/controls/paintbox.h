@@ -4,24 +4,19 @@
 
 #include <QImage>
 #include <QWidget>
-#include <functional>
 
 #include "canvas.h"
 #include "host.h"
 
 // Keeps what it shows in an image the canvas draws on. On every repaint the box puts its font,
-// text colour and background colour on the canvas and calls OnPaint, which draws afresh. Drawing
-// on the canvas at any other time goes on the screen at once and lasts until the next repaint.
+// text colour and background colour on the canvas and announces Painting, whose listeners draw
+// afresh. Drawing on the canvas at any other time goes on the screen at once and lasts until the
+// next repaint.
 class TPaintBox : public QWidget, public TFactorStrip {
   Q_OBJECT
 
  public:
   explicit TPaintBox(QWidget* parent);
-
-  // Called on every repaint; draws the whole box on Canvas().
-  std::function<void()> OnPaint;
-  // Called after every repaint and every blanking, once what the box shows may have changed.
-  std::function<void()> OnDrawn;
 
   TCanvas& Canvas() { return canvas_; }
   int Width() const { return width(); }
@@ -29,6 +24,12 @@ class TPaintBox : public QWidget, public TFactorStrip {
 
   // Fills the whole box with the canvas's brush, on the screen at once.
   void Blank() override;
+
+ signals:
+  // On every repaint, to draw the whole box on Canvas().
+  void Painting();
+  // After every repaint and every blanking, once what the box shows may have changed.
+  void Drawn();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

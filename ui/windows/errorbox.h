@@ -1,25 +1,8 @@
-// What the windows take from the application object: the look, the title and the error box.
+// The error box: the message as shown, captioned with the running program's title.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QIcon>
-#include <QPixmap>
 #include <QString>
-
-// A PNG picture of the program's own resources, read by the built-in PNG reader alone: naming the
-// format and turning off detection keeps Qt from opening every image plugin the machine has
-// installed to ask it about the file (a cost paid before the first paint otherwise).
-QPixmap ProgramPicture(const QString& path);
-
-// The program's icon: the 16-colour 32-pixel picture, and the smoothed sizes from 16 to 256
-// pixels, so that a scaled screen or a large task switcher takes a sharp one. Made once; every
-// window shares it.
-QIcon ProgramIcon();
-
-// Sets what every window of the program shares: the desktop file name, the widget style, its
-// fixed palette, the icon, the fonts, and Shift+F10 for the context menu. Call right after the
-// application object is made and before any window is built.
-void SetUpApplication();
 
 // The title made from a program file's path: the directory dropped, the name cut at its first ".",
 // every character after the first in lower case ("/opt/bin/QUENDRIL.EXE" gives "Quendril").

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QLineEdit>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -50,12 +49,14 @@ class TEdit : public QLineEdit, public TEntryField {
   // The field's context menu: the standard items in Dutch, like every other text of the program
   // and whatever the user's language, each showing beside it the key that does the same in this
   // field (Shift+Del, Ctrl+Ins, Shift+Ins) or none; the keys Qt would show there (Ctrl+Z, Ctrl+X,
-  // Ctrl+C, Ctrl+V, Ctrl+A) type control characters the window discards. Then whatever
-  // OnContextMenu adds.
+  // Ctrl+C, Ctrl+V, Ctrl+A) type control characters the window discards. Then whatever the
+  // listeners of ContextMenuOpening add.
   QMenu* CreateContextMenu();
 
-  // Adds the window's own items to the field's context menu, after the standard ones.
-  std::function<void(QMenu&)> OnContextMenu;
+ signals:
+  // The field's context menu is made, its standard items in place; a listener adds its own items
+  // after them.
+  void ContextMenuOpening(QMenu& menu);
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;

@@ -3,7 +3,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 
-#include "application.h"
+#include "applicationsetup.h"
 #include "helpunit.h"
 #include "startup.h"
 #include "Unit1.h"

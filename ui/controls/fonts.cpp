@@ -8,7 +8,7 @@
 #include <QGuiApplication>
 #include <QStringList>
 
-#include "qtext.h"
+#include "utf8text.h"
 
 namespace {
 

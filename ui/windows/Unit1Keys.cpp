@@ -17,14 +17,15 @@ void TForm1::FormKeyPress(QObject* Sender, char16_t& Key) {
 
 void TForm1::Edit1KeyPress(QObject* Sender, char16_t& Key) {
   if (Key != 13) return;
-  if (Sender == Edit1)
-    FocusByKeyboard(Edit2);
-  else if (Sender == Edit2)
-    FocusByKeyboard(Edit3);
-  else if (Sender == Edit3)
-    FocusByKeyboard(Edit4);
-  else if (Sender == Edit4)
-    FocusByKeyboard(BitBtn3);
+  // Enter goes on to the next row's field, and from the last row to the factor command.
+  for (int row = 1; row <= kRowCount; ++row) {
+    if (Sender != RowEdit(row)) continue;
+    if (row < kRowCount)
+      FocusByKeyboard(RowEdit(row + 1));
+    else
+      FocusByKeyboard(BitBtn3);
+    return;
+  }
 }
 
 void TForm1::Edit1KeyUp(QObject* Sender, int, Qt::KeyboardModifiers) {
@@ -33,8 +34,8 @@ void TForm1::Edit1KeyUp(QObject* Sender, int, Qt::KeyboardModifiers) {
 }
 
 TEdit* TForm1::EntryField(QObject* receiver) const {
-  for (TEdit* edit : {Edit1, Edit2, Edit3, Edit4})
-    if (receiver == edit) return edit;
+  for (int row = 1; row <= kRowCount; ++row)
+    if (receiver == RowEdit(row)) return RowEdit(row);
   return nullptr;
 }
 

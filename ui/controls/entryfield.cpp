@@ -11,7 +11,7 @@
 #include <QValidator>
 #include <algorithm>
 
-#include "qtext.h"
+#include "utf8text.h"
 
 namespace {
 
@@ -165,7 +165,7 @@ QMenu* TEdit::CreateContextMenu() {
   // (Ctrl+Z, Ctrl+X, Ctrl+C, Ctrl+V, Ctrl+A) type control characters the window discards.
   QMenu* menu = createStandardContextMenu();
   NameStandardItemsInDutch(*menu, TMenuKeys::kWorking);
-  if (OnContextMenu) OnContextMenu(*menu);
+  emit ContextMenuOpening(*menu);
   return menu;
 }
 

@@ -6,15 +6,15 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-#include "application.h"
 #include "convert.h"
+#include "errorbox.h"
 #include "factorize.h"
 #include "gcd.h"
 #include "helpunit.h"
 #include "paintfactors.h"
-#include "qtext.h"
+#include "project.h"
 #include "rows.h"
-#include "settings.h"
+#include "utf8text.h"
 
 void TForm1::BitBtn3Click() {
   if (Busy == 1) return;
@@ -22,7 +22,7 @@ void TForm1::BitBtn3Click() {
   try {
     for (std::uint8_t row = 1; row <= kRowCount; ++row) {
       Factorize(row);
-      PaintFactors(row);
+      PaintFactors(*RowStrip(row), row);
     }
     ComputeGcd();
   } catch (const TConversionError& error) {
@@ -68,10 +68,10 @@ void TForm1::Image1Click() {
   QDesktopServices::openUrl(QUrl(FromUtf8(kProjectWebAddress)));
 }
 
-void TForm1::PaintBox1Paint() { PaintFactors(1); }
-void TForm1::PaintBox2Paint() { PaintFactors(2); }
-void TForm1::PaintBox3Paint() { PaintFactors(3); }
-void TForm1::PaintBox4Paint() { PaintFactors(4); }
+void TForm1::PaintBox1Paint() { PaintFactors(*PaintBox1, 1); }
+void TForm1::PaintBox2Paint() { PaintFactors(*PaintBox2, 2); }
+void TForm1::PaintBox3Paint() { PaintFactors(*PaintBox3, 3); }
+void TForm1::PaintBox4Paint() { PaintFactors(*PaintBox4, 4); }
 
 void TForm1::closeEvent(QCloseEvent* event) {
   // While the help window is up this window takes no input, and a close request from its title

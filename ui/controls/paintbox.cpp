@@ -26,7 +26,7 @@ void TPaintBox::changeEvent(QEvent* event) {
 void TPaintBox::Blank() {
   FitSurface();
   canvas_.FillRect(QRect(0, 0, Width(), Height()));
-  if (OnDrawn) OnDrawn();
+  emit Drawn();
 }
 
 void TPaintBox::FitSurface() {
@@ -50,11 +50,11 @@ void TPaintBox::paintEvent(QPaintEvent* event) {
   if (!presenting_) {
     TakeStyle();
     painting_ = true;
-    if (OnPaint) OnPaint();
+    emit Painting();
     painting_ = false;
   }
   QPainter painter(this);
   painter.setClipRegion(event->region());
   painter.drawImage(QPoint(0, 0), surface_);
-  if (OnDrawn) OnDrawn();
+  emit Drawn();
 }

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "qtext.h"
+#include "utf8text.h"
 
 TWindowHost::TWindowHost(QLabel& status, TGroupBox& resultFrame, QLabel& result)
     : status_(status), resultFrame_(resultFrame), result_(result) {
@@ -21,17 +21,17 @@ void TWindowHost::SetStatus(std::string_view text) {
 void TWindowHost::ProcessMessages() {
   ++pumpCalls_;
   if (--callsUntilRead_ > 0) return;
-  constexpr std::int64_t kReadEveryNs = kPumpIntervalNs / kChecksPerInterval;
+  constexpr std::int64_t kReadEveryNs = kPumpIntervalNs / kClockReadsPerInterval;
   std::int64_t now = clock_.nsecsElapsed();
   const std::int64_t perCallNs = std::max<std::int64_t>(1, (now - lastReadNs_) / callsBetweenReads_);
   // Look now when the next read, a gap later, would come after the interval is out.
   if (lookedNs_ < 0 || now - lookedNs_ + kReadEveryNs >= kPumpIntervalNs) {
-    ++pumpsLooked_;
+    ++pumpLooks_;
     // The look is made also when the pass is due anyway, so that the counts say what it found.
     lastLookFound_ = pending_.Pending();
-    if (lastLookFound_) ++pumpsFound_;
+    if (lastLookFound_) ++looksFound_;
     if (lastLookFound_ || passedNs_ < 0 || now - passedNs_ >= kPassIntervalNs) {
-      ++pumpsHandled_;
+      ++pumpPasses_;
       // Handlers run in here may take long themselves (an error box, a nested command that
       // returns at once); the interval counts from when this pump is done.
       QCoreApplication::processEvents(QEventLoop::AllEvents);

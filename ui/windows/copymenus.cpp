@@ -4,13 +4,15 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <functional>
 #include <utility>
 
-#include "Unit1.h"
+#include "entryfield.h"
 #include "factortext.h"
-#include "rows.h"
+#include "groupbox.h"
+#include "rowstrip.h"
 
 namespace {
 
@@ -42,25 +44,24 @@ void AddCopyMenu(QWidget* widget, std::function<QString()> text) {
 
 }  // namespace
 
-QString GcdCopyText(const TForm1& form) {
-  const QString value = form.StaticText1->text();
+QString GcdCopyText(const TGroupBox& resultFrame, const QLabel& result) {
+  const QString value = result.text();
   if (value.isEmpty()) return value;
-  return form.GroupBox2->title() + QStringLiteral(" = ") + value;
+  return resultFrame.title() + QStringLiteral(" = ") + value;
 }
 
-void AddCopyMenus(TForm1& form) {
-  TPaintBox* const strips[] = {form.PaintBox1, form.PaintBox2, form.PaintBox3, form.PaintBox4};
-  TEdit* const edits[] = {form.Edit1, form.Edit2, form.Edit3, form.Edit4};
-  const TForm1* window = &form;
-  for (int i = 0; i < kRowCount; ++i) {
-    const auto row = static_cast<std::uint8_t>(i + 1);
-    AddCopyMenu(strips[i], [row] { return FactorisationCopyText(row); });
-    edits[i]->OnContextMenu = [row, window](QMenu& menu) {
-      menu.addSeparator();
-      AddCopyEntry(menu, QStringLiteral("Kopieer ont&binding"),
-                   [row] { return FactorisationCopyText(row); });
-      AddCopyEntry(menu, QStringLiteral("Kopieer &ggd"), [window] { return GcdCopyText(*window); });
-    };
-  }
-  AddCopyMenu(form.StaticText1, [window] { return GcdCopyText(*window); });
+void AddRowCopyMenus(TEdit& edit, TRowStrip& strip, const TGroupBox& resultFrame,
+                     const QLabel& result) {
+  const auto factors = [row = strip.Row()] { return FactorisationCopyText(row); };
+  const auto gcd = [&resultFrame, &result] { return GcdCopyText(resultFrame, result); };
+  AddCopyMenu(&strip, factors);
+  QObject::connect(&edit, &TEdit::ContextMenuOpening, &edit, [factors, gcd](QMenu& menu) {
+    menu.addSeparator();
+    AddCopyEntry(menu, QStringLiteral("Kopieer ont&binding"), factors);
+    AddCopyEntry(menu, QStringLiteral("Kopieer &ggd"), gcd);
+  });
+}
+
+void AddResultCopyMenu(const TGroupBox& resultFrame, QLabel& result) {
+  AddCopyMenu(&result, [&resultFrame, &result] { return GcdCopyText(resultFrame, result); });
 }

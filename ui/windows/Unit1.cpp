@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "accessibility.h"
-#include "application.h"
 #include "copymenus.h"
+#include "programicon.h"
 #include "rows.h"
 
 TForm1* Form1 = nullptr;
@@ -23,8 +23,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   WireHandlers();
   host_ = std::make_unique<TWindowHost>(*msgText, *GroupBox2, *StaticText1);
   FormCreate();
-  MakeAccessible(*this);
-  AddCopyMenus(*this);
+  MakeWindowAccessible(*this, {GroupBox1, GroupBox2, GroupBox3}, *StaticText1, *msgText, *Image1);
+  for (int row = 1; row <= kRowCount; ++row) {
+    MakeRowAccessible(*RowEdit(row), *RowReset(row), *RowStrip(row));
+    AddRowCopyMenus(*RowEdit(row), *RowStrip(row), *GroupBox2, *StaticText1);
+  }
+  AddResultCopyMenu(*GroupBox2, *StaticText1);
 
   // Centred on the whole desktop by the outer size, never off its top or left edge.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -38,10 +42,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 TForm1::~TForm1() { qApp->removeEventFilter(this); }
 
 void TForm1::WireHandlers() {
-  PaintBox1->OnPaint = [this] { PaintBox1Paint(); };
-  PaintBox2->OnPaint = [this] { PaintBox2Paint(); };
-  PaintBox3->OnPaint = [this] { PaintBox3Paint(); };
-  PaintBox4->OnPaint = [this] { PaintBox4Paint(); };
+  connect(PaintBox1, &TPaintBox::Painting, this, &TForm1::PaintBox1Paint);
+  connect(PaintBox2, &TPaintBox::Painting, this, &TForm1::PaintBox2Paint);
+  connect(PaintBox3, &TPaintBox::Painting, this, &TForm1::PaintBox3Paint);
+  connect(PaintBox4, &TPaintBox::Painting, this, &TForm1::PaintBox4Paint);
   connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
   connect(BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3Click);
   connect(BitBtn4, &QPushButton::clicked, this, &TForm1::BitBtn4Click);
@@ -49,9 +53,17 @@ void TForm1::WireHandlers() {
   connect(SpeedButton2, &QToolButton::clicked, this, &TForm1::SpeedButton2Click);
   connect(SpeedButton3, &QToolButton::clicked, this, &TForm1::SpeedButton3Click);
   connect(SpeedButton4, &QToolButton::clicked, this, &TForm1::SpeedButton4Click);
-  Image1->OnClick = [this] { Image1Click(); };
+  connect(Image1, &TImage::Clicked, this, &TForm1::Image1Click);
 }
 
-void TForm1::FormCreate() {
-  BindRows(*host_, {Edit1, Edit2, Edit3, Edit4}, {PaintBox1, PaintBox2, PaintBox3, PaintBox4});
+void TForm1::FormCreate() { BindRowsTo(*host_); }
+
+void TForm1::BindRowsTo(TEngineHost& host) {
+  std::array<TEntryField*, kRowCount> edits;
+  std::array<TFactorStrip*, kRowCount> strips;
+  for (int row = 1; row <= kRowCount; ++row) {
+    edits[row - 1] = RowEdit(row);
+    strips[row - 1] = RowStrip(row);
+  }
+  BindRows(host, edits, strips);
 }

@@ -38,5 +38,5 @@ void TImage::mouseReleaseEvent(QMouseEvent* event) {
       event->button() == Qt::LeftButton && pressed_ && rect().contains(event->position().toPoint());
   if (event->button() == Qt::LeftButton) pressed_ = false;
   QWidget::mouseReleaseEvent(event);
-  if (click && OnClick) OnClick();
+  if (click) emit Clicked();
 }

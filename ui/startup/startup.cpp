@@ -14,7 +14,7 @@
 #include <string_view>
 #include <utility>
 
-#include "settings.h"
+#include "project.h"
 
 #include "keyorder.h"
 

@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Unit1.h"
 
-#include "application.h"
 #include "fonts.h"
 #include "logo.h"
 #include "palette.h"
+#include "programicon.h"
 #include "rows.h"
 
 namespace {
@@ -68,10 +68,6 @@ void TForm1::BuildControls() {
   SetFontAndColor(GroupBox1, frameFont, clNavy);
 
   // The rows repeat every 65 pixels.
-  TEdit* edits[kRowCount];
-  QLabel* letters[kRowCount];
-  TPaintBox* strips[kRowCount];
-  QToolButton* resets[kRowCount];
   static const char* const kEditNames[] = {"Edit1", "Edit2", "Edit3", "Edit4"};
   static const char* const kLetterNames[] = {"StaticText2", "StaticText3", "StaticText4",
                                              "StaticText5"};
@@ -79,41 +75,48 @@ void TForm1::BuildControls() {
   static const char* const kResetNames[] = {"SpeedButton1", "SpeedButton2", "SpeedButton3",
                                             "SpeedButton4"};
   static const int kLetterWidths[] = {13, 14, 15, 15};
-  for (int i = 0; i < kRowCount; ++i) {
+  for (int row = 1; row <= kRowCount; ++row) {
+    const int i = row - 1;
     const int dy = 65 * i;
-    letters[i] = Place<QLabel>(GroupBox1, kLetterNames[i], 13, 33 + dy, kLetterWidths[i], 21);
-    letters[i]->setText(QString(QChar(RowLetter(static_cast<std::uint8_t>(i + 1)))));
-    letters[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    SetFontAndColor(letters[i], letterFont, clNavy);
+    QLabel* letter = Place<QLabel>(GroupBox1, kLetterNames[i], 13, 33 + dy, kLetterWidths[i], 21);
+    letter->setText(QString(QChar(RowLetter(static_cast<std::uint8_t>(row)))));
+    letter->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SetFontAndColor(letter, letterFont, clNavy);
+    rowLabels_[row] = letter;
 
-    edits[i] = Place<TEdit>(GroupBox1, kEditNames[i], 39, 24 + dy, 215, 23);
-    edits[i]->SetMaxLength(kMaxDigits);
-    SetFontAndColor(edits[i], editFont, clBlack);
+    TEdit* edit = Place<TEdit>(GroupBox1, kEditNames[i], 39, 24 + dy, 215, 23);
+    edit->SetMaxLength(kMaxDigits);
+    SetFontAndColor(edit, editFont, clBlack);
+    rowEdits_[row] = edit;
 
-    resets[i] = Place<QToolButton>(GroupBox1, kResetNames[i], 260, 26 + dy, 19, 23);
-    resets[i]->setText(QStringLiteral("R"));
-    resets[i]->setFocusPolicy(Qt::NoFocus);
-    SetFontAndColor(resets[i], editFont, clRed);
+    QToolButton* reset = Place<QToolButton>(GroupBox1, kResetNames[i], 260, 26 + dy, 19, 23);
+    reset->setText(QStringLiteral("R"));
+    reset->setFocusPolicy(Qt::NoFocus);
+    SetFontAndColor(reset, editFont, clRed);
+    rowResets_[row] = reset;
 
-    strips[i] = Place<TPaintBox>(GroupBox1, kStripNames[i], 39, 54 + dy, 442, 26);
-    SetFontAndColor(strips[i], stripFont, clBlack);
+    auto* strip = new TRowStrip(GroupBox1, static_cast<std::uint8_t>(row));
+    strip->setObjectName(QLatin1String(kStripNames[i]));
+    strip->setGeometry(39, 54 + dy, 442, 26);
+    SetFontAndColor(strip, stripFont, clBlack);
+    rowStrips_[row] = strip;
   }
-  Edit1 = edits[0];
-  Edit2 = edits[1];
-  Edit3 = edits[2];
-  Edit4 = edits[3];
-  StaticText2 = letters[0];
-  StaticText3 = letters[1];
-  StaticText4 = letters[2];
-  StaticText5 = letters[3];
-  PaintBox1 = strips[0];
-  PaintBox2 = strips[1];
-  PaintBox3 = strips[2];
-  PaintBox4 = strips[3];
-  SpeedButton1 = resets[0];
-  SpeedButton2 = resets[1];
-  SpeedButton3 = resets[2];
-  SpeedButton4 = resets[3];
+  Edit1 = RowEdit(1);
+  Edit2 = RowEdit(2);
+  Edit3 = RowEdit(3);
+  Edit4 = RowEdit(4);
+  StaticText2 = RowLabel(1);
+  StaticText3 = RowLabel(2);
+  StaticText4 = RowLabel(3);
+  StaticText5 = RowLabel(4);
+  PaintBox1 = RowStrip(1);
+  PaintBox2 = RowStrip(2);
+  PaintBox3 = RowStrip(3);
+  PaintBox4 = RowStrip(4);
+  SpeedButton1 = RowReset(1);
+  SpeedButton2 = RowReset(2);
+  SpeedButton3 = RowReset(3);
+  SpeedButton4 = RowReset(4);
 
   GroupBox2 = Place<TGroupBox>(this, "GroupBox2", 7, 306, 228, 65);
   GroupBox2->setTitle(QStringLiteral("ggd"));

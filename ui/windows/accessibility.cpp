@@ -4,27 +4,23 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QToolButton>
 #include <algorithm>
 #include <memory>
 
-#include "Unit1.h"
+#include "entryfield.h"
 #include "factortext.h"
-#include "helpunit.h"
-#include "qtext.h"
+#include "groupbox.h"
+#include "image.h"
+#include "project.h"
 #include "rows.h"
-#include "settings.h"
+#include "rowstrip.h"
+#include "utf8text.h"
 
 namespace {
-
-// The row (1 to 4) whose strip widget is, or 0 before the rows are bound.
-std::uint8_t RowOfStrip(const QWidget* widget) {
-  const auto* strip = dynamic_cast<const TFactorStrip*>(widget);
-  for (std::uint8_t row = 1; row <= kRowCount; ++row)
-    if (strip != nullptr && Rows[row].PaintBox == strip) return row;
-  return 0;
-}
 
 // The description a speech synthesiser reads for a strip: its row and the factorisation in words.
 QString StripDescription(std::uint8_t row) {
@@ -48,11 +44,10 @@ class TGroupBoxAccessible : public QAccessibleWidget {
 // whose description reads it out in words.
 class TStripAccessible : public QAccessibleWidget {
  public:
-  explicit TStripAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::StaticText) {}
+  explicit TStripAccessible(TRowStrip* w) : QAccessibleWidget(w, QAccessible::StaticText) {}
 
   QString text(QAccessible::Text t) const override {
-    const std::uint8_t row = RowOfStrip(widget());
-    if (row == 0) return QAccessibleWidget::text(t);
+    const std::uint8_t row = static_cast<const TRowStrip*>(widget())->Row();
     if (t == QAccessible::Name) return FactorisationText(row, TFactorText::Shown);
     if (t == QAccessible::Description) return StripDescription(row);
     return QAccessibleWidget::text(t);
@@ -67,8 +62,7 @@ class TLinkAccessible : public QAccessibleWidget {
   QStringList actionNames() const override { return {pressAction()}; }
 
   void doAction(const QString& name) override {
-    auto* image = static_cast<TImage*>(widget());
-    if (name == pressAction() && image->OnClick) image->OnClick();
+    if (name == pressAction()) static_cast<TImage*>(widget())->Click();
   }
 
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
@@ -184,26 +178,25 @@ QAccessibleInterface* ProgramWidgetAccessible(const QString& className, QObject*
     return new TWindowAccessible(widget, QAccessible::Dialog);
   if (className == QLatin1String("TMemo")) return new TMemoAccessible(widget);
   if (className == QLatin1String("TGroupBox")) return new TGroupBoxAccessible(widget);
-  if (className == QLatin1String("TPaintBox")) return new TStripAccessible(widget);
+  if (className == QLatin1String("TRowStrip"))
+    return new TStripAccessible(static_cast<TRowStrip*>(widget));
   if (className == QLatin1String("TImage")) return new TLinkAccessible(widget);
   return nullptr;
 }
 
 // Tells assistive technology that what the strip shows may have changed; the name and the
 // description are read afresh from the table, so only a real change is announced.
-void AnnounceStripChanges(TPaintBox* strip) {
+void AnnounceStripChanges(TRowStrip& strip) {
   auto shown = std::make_shared<QString>();
-  strip->OnDrawn = [strip, shown] {
-    const std::uint8_t row = RowOfStrip(strip);
-    if (row == 0) return;
-    const QString now = FactorisationText(row, TFactorText::Shown);
+  QObject::connect(&strip, &TPaintBox::Drawn, &strip, [&strip, shown] {
+    const QString now = FactorisationText(strip.Row(), TFactorText::Shown);
     if (now == *shown) return;
     *shown = now;
-    QAccessibleEvent name(strip, QAccessible::NameChanged);
+    QAccessibleEvent name(&strip, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&name);
-    QAccessibleEvent description(strip, QAccessible::DescriptionChanged);
+    QAccessibleEvent description(&strip, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&description);
-  };
+  });
 }
 
 // Makes sure w speaks through the interfaces above: a change event sent while w was being built,
@@ -228,35 +221,34 @@ void InstallAccessibleFactory() {
   QAccessible::installFactory(&ProgramWidgetAccessible);
 }
 
-void MakeAccessible(TForm1& form) {
+void MakeWindowAccessible(QWidget& window, std::initializer_list<TGroupBox*> frames, QLabel& result,
+                          QLabel& status, TImage& logo) {
   InstallAccessibleFactory();
-  for (QWidget* w : std::initializer_list<QWidget*>{
-           form.GroupBox1, form.GroupBox2, form.GroupBox3, form.PaintBox1, form.PaintBox2,
-           form.PaintBox3, form.PaintBox4, form.Image1, &form})
-    DropPlainInterface(w);
-  TEdit* const edits[] = {form.Edit1, form.Edit2, form.Edit3, form.Edit4};
-  QToolButton* const resets[] = {form.SpeedButton1, form.SpeedButton2, form.SpeedButton3,
-                                 form.SpeedButton4};
-  TPaintBox* const strips[] = {form.PaintBox1, form.PaintBox2, form.PaintBox3, form.PaintBox4};
-  for (int i = 0; i < kRowCount; ++i) {
-    const QString letter(QLatin1Char(RowLetter(static_cast<std::uint8_t>(i + 1))));
-    edits[i]->setAccessibleName(QStringLiteral("getal ") + letter);
-    edits[i]->setAccessibleDescription(QStringLiteral("een geheel getal van hoogstens 18 cijfers"));
-    resets[i]->setAccessibleName(QStringLiteral("wis rij ") + letter);
-    AnnounceStripChanges(strips[i]);
-  }
+  DropPlainInterface(&window);
+  for (TGroupBox* frame : frames) DropPlainInterface(frame);
+  DropPlainInterface(&logo);
   // The result field and the status line keep their text as their name: a label announces every
   // change of its text as a change of its name.
-  form.StaticText1->setAccessibleDescription(QStringLiteral("grootste gemene deler"));
-  form.msgText->setAccessibleDescription(QStringLiteral("statusregel"));
-  form.Image1->setAccessibleName(QStringLiteral("Quendril website"));
-  form.Image1->setAccessibleDescription(FromUtf8(kProjectWebAddress));
+  result.setAccessibleDescription(QStringLiteral("grootste gemene deler"));
+  status.setAccessibleDescription(QStringLiteral("statusregel"));
+  logo.setAccessibleName(QStringLiteral("Quendril website"));
+  logo.setAccessibleDescription(FromUtf8(kProjectWebAddress));
 }
 
-void MakeAccessible(Thelpform& help) {
+void MakeRowAccessible(TEdit& edit, QToolButton& reset, TRowStrip& strip) {
   InstallAccessibleFactory();
-  DropPlainInterface(&help);
-  DropPlainInterface(help.Memo1);
-  help.Memo1->setAccessibleName(QStringLiteral("Help / Info"));
-  help.Memo1->setAccessibleDescription(QStringLiteral("uitleg bij Quendril"));
+  DropPlainInterface(&strip);
+  const QString letter(QLatin1Char(RowLetter(strip.Row())));
+  edit.setAccessibleName(QStringLiteral("getal ") + letter);
+  edit.setAccessibleDescription(QStringLiteral("een geheel getal van hoogstens 18 cijfers"));
+  reset.setAccessibleName(QStringLiteral("wis rij ") + letter);
+  AnnounceStripChanges(strip);
+}
+
+void MakeHelpAccessible(QWidget& window, QPlainTextEdit& text) {
+  InstallAccessibleFactory();
+  DropPlainInterface(&window);
+  DropPlainInterface(&text);
+  text.setAccessibleName(QStringLiteral("Help / Info"));
+  text.setAccessibleDescription(QStringLiteral("uitleg bij Quendril"));
 }

@@ -11,7 +11,8 @@
 
 #include "entryfield.h"
 #include "image.h"
-#include "paintbox.h"
+#include "rows.h"
+#include "rowstrip.h"
 #include "windowhost.h"
 
 class TForm1 : public QWidget {
@@ -32,6 +33,17 @@ class TForm1 : public QWidget {
 
   // The window the engine reports to.
   TWindowHost& Host() { return *host_; }
+
+  // A row's controls, for row 1 to 4: its entry field, its letter, its factor strip and its
+  // reset button (Edit1, StaticText2, PaintBox1 and SpeedButton1 for row 1).
+  TEdit* RowEdit(int row) const { return rowEdits_[row]; }
+  QLabel* RowLabel(int row) const { return rowLabels_[row]; }
+  TRowStrip* RowStrip(int row) const { return rowStrips_[row]; }
+  QToolButton* RowReset(int row) const { return rowResets_[row]; }
+
+  // Binds the rows to this window's entry fields and strips, every slot emptied, with host as the
+  // engine's window (FormCreate binds them with the window's own host).
+  void BindRowsTo(TEngineHost& host);
 
   // The controls, each named for its kind and a serial number.
   TGroupBox* GroupBox1;
@@ -100,6 +112,10 @@ class TForm1 : public QWidget {
   // The command button receiver is, or none.
   QPushButton* CommandButton(QObject* receiver) const;
 
+  TOneBased<TEdit*, kRowCount> rowEdits_;
+  TOneBased<QLabel*, kRowCount> rowLabels_;
+  TOneBased<TRowStrip*, kRowCount> rowStrips_;
+  TOneBased<QToolButton*, kRowCount> rowResets_;
   std::unique_ptr<TWindowHost> host_;
   // Set when the window is asked to close while the factor command runs; the command closes
   // the window once it is done.

@@ -19,14 +19,14 @@
 #include <QWindow>
 
 #include "accessibility.h"
-#include "application.h"
 #include "entryfield.h"
 #include "fonts.h"
 #include "keytranslation.h"
 #include "palette.h"
 #include "pixelborder.h"
-#include "qtext.h"
-#include "settings.h"
+#include "programicon.h"
+#include "project.h"
+#include "utf8text.h"
 
 Thelpform* helpform = nullptr;
 
@@ -149,7 +149,7 @@ Thelpform::Thelpform(QWidget* mainWindow)
   Memo1->setPlainText(HelpLines().join(QLatin1Char('\n')));
   Memo1->installEventFilter(this);
   setFocusProxy(Memo1);
-  MakeAccessible(*this);
+  MakeHelpAccessible(*this, *Memo1);
 }
 
 void Thelpform::KeepOnMainScreen() {
