@@ -132,6 +132,20 @@ void HelpWindowTest::memoHoldsTheTextLineByLine() {
     QVERIFY2(document->findBlockByNumber(i).text() == expected[i],
              qPrintable(QStringLiteral("line %1: '%2'").arg(i + 1).arg(expected[i])));
   }
+  // The lines stand the same distance apart on every Qt release, whatever leading the font
+  // reports: each line's top, where the cursor stands and a click lands, one pitch below the last.
+  help_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(help_.get()));
+  QTextCursor cursor(help_->Memo1->document());
+  const int firstTop = help_->Memo1->cursorRect(cursor).top();
+  for (int i = 1; i < expected.size(); ++i) {
+    cursor.setPosition(document->findBlockByNumber(i).position());
+    QCOMPARE(help_->Memo1->cursorRect(cursor).top() - firstTop, i * TMemo::kLinePitch);
+    const QPoint inLine(help_->Memo1->cursorRect(cursor).center());
+    QCOMPARE(help_->Memo1->cursorForPosition(inLine).blockNumber(), i);
+  }
+  // The pitch is the font's own height, ascent to descent, with no leading added.
+  QCOMPARE(TMemo::kLinePitch, QFontMetrics(help_->Memo1->font()).height());
   // The credits are real addresses, not left empty by a build that forgot to set them.
   QVERIFY(FromUtf8(kProjectEmail).contains('@'));
   QVERIFY(FromUtf8(kProjectWebAddress).startsWith("https://"));

@@ -13,9 +13,13 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QWindow>
 
 #include "accessibility.h"
@@ -30,7 +34,36 @@
 
 Thelpform* helpform = nullptr;
 
+namespace {
+
+// Stacks a text's lines TMemo::kLinePitch pixels apart whatever leading its font reports. The
+// help text's font, Liberation Sans (Arial's metrics) at 15 pixels, is 17 pixels from ascent to
+// descent; one Qt release adds the half pixel of leading the font asks for and puts the lines 18
+// apart, a later one adds none. A plain text stacks its blocks by the box this gives each, and
+// every line of the help text is a block of its own.
+class TFixedPitchLayout : public QPlainTextDocumentLayout {
+ public:
+  explicit TFixedPitchLayout(QTextDocument* document) : QPlainTextDocumentLayout(document) {}
+
+  QRectF blockBoundingRect(const QTextBlock& block) const override {
+    QRectF box = QPlainTextDocumentLayout::blockBoundingRect(block);
+    if (!block.isValid() || !block.isVisible() || block.layout() == nullptr) return box;
+    const int lines = std::max(1, block.layout()->lineCount());
+    // The plain layout keeps the document's margin below the last block.
+    const qreal below = block.next().isValid() ? 0 : document()->documentMargin();
+    box.setHeight(lines * TMemo::kLinePitch + below);
+    return box;
+  }
+};
+
+}  // namespace
+
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
+  // The text edit takes its signals from the document's layout when it is given the document, so
+  // the layout is put in place before that.
+  auto* text = new QTextDocument(this);
+  text->setDocumentLayout(new TFixedPitchLayout(text));
+  setDocument(text);
   setReadOnly(true);
   setAcceptDrops(false);
   setAttribute(Qt::WA_InputMethodEnabled, false);

@@ -14,6 +14,9 @@ class TMemo : public QPlainTextEdit {
   Q_OBJECT
 
  public:
+  // Pixels from one line of the text to the next, whatever leading the font reports.
+  static constexpr int kLinePitch = 17;
+
   explicit TMemo(QWidget* parent);
 
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
