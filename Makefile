@@ -104,10 +104,11 @@ screenshot: build
 	scripts/screenshot.sh $(BUILD) shots
 
 # The README's test command as root in a clean Debian root of its own (RELEASE, trixie unless
-# given), made by debootstrap from this machine's Debian source and cached in /var/cache/quendril.
+# given), made by debootstrap from this machine's Debian source and cached in /var/cache/quendril;
+# PRESET goes along.
 test-root:
 	@scripts/install-deps.sh root
-	scripts/test-in-root.sh $(RELEASE)
+	scripts/test-in-root.sh $(RELEASE) "./make.sh test PRESET=$(PRESET)"
 
 test-trixie:
 	@$(MAKE) --no-print-directory test-root RELEASE=trixie

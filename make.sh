@@ -20,7 +20,7 @@ fi
 set_name=test
 case "$*" in
   run | program) set_name=run ;;
-  test-trixie | test-root*) set_name=root ;;
+  test-trixie* | test-root*) set_name=root ;;
 esac
 bash scripts/install-deps.sh "$set_name"
 
