@@ -3,7 +3,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Usage: scripts/screenshot.sh [build-dir] [out-dir]
-# Writes, for scale 1 and 2 (QT_SCALE_FACTOR): main-<n>x.png, the main window after 360, 84 and
+# Writes, for scale 1, 1.5 and 2 (QT_SCALE_FACTOR): main-<n>x.png, the main window after 360, 84 and
 # 1260 were typed into rows A, B and D and "&fact/ggd" was pressed (Alt+F); screen-<n>x.png, the
 # whole screen at that moment; help-<n>x.png, the whole screen with the help window open (Alt+H).
 # The desktop is the real-display suite's (tests/display/screenshots.py): Xvfb at 1280 x 800 times

@@ -3,9 +3,9 @@
 
 Usage: screenshots.py PROGRAM OUT-DIR [SCALE]
 
-For scale 1 and 2 (QT_SCALE_FACTOR), each on its own desktop (quendril_display.py: an X server in
+For scale 1, 1.5 and 2 (QT_SCALE_FACTOR), each on its own desktop (quendril_display.py: an X server in
 the range QUENDRIL_DISPLAYS gives, the buses, the window manager) of 1280 x 800 times the scale,
-so that the program sees the same desktop at both: types 360, 84 and 1260 into rows A, B and D,
+so that the program sees the same desktop at each: types 360, 84 and 1260 into rows A, B and D,
 presses "&fact/ggd" (Alt+F) and writes main-<n>x.png, the main window once the run is done and
 painted; screen-<n>x.png, the whole screen at that moment; help-<n>x.png, the whole screen with
 the help window open (Alt+H). Every step waits for the state it leads to: the rows' texts, the
@@ -44,7 +44,7 @@ def settled(desktop, what):
 
 
 def shots(program, out, scale):
-    size = (SCREEN[0] * scale, SCREEN[1] * scale)
+    size = (round(SCREEN[0] * scale), round(SCREEN[1] * scale))
     with qd.Desktop(*size) as desktop:
         p = desktop.start(program, env={"QT_SCALE_FACTOR": str(scale)})
         # The program starts with the keyboard in row A; Tab goes on to the next row's field.
@@ -68,14 +68,15 @@ def shots(program, out, scale):
 
 def main():
     if len(sys.argv) == 4:
-        shots(*(os.path.abspath(a) for a in sys.argv[1:3]), int(sys.argv[3]))
+        scale = float(sys.argv[3])
+        shots(*(os.path.abspath(a) for a in sys.argv[1:3]), int(scale) if scale.is_integer() else scale)
         return 0
     if len(sys.argv) != 3:
         print(__doc__.strip(), file=sys.stderr)
         return 2
     program, out = (os.path.abspath(a) for a in sys.argv[1:])
     os.makedirs(out, exist_ok=True)
-    for scale in (1, 2):
+    for scale in (1, 1.5, 2):
         # A process for each desktop: the accessibility library joins one bus per process, the
         # first it finds.
         subprocess.run([sys.executable, os.path.abspath(__file__), program, out, str(scale)],

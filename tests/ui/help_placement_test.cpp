@@ -161,7 +161,8 @@ void HelpPlacementTest::helpOnMainWindowsScreen() {
   }
   help.show();
   QVERIFY(QTest::qWaitForWindowExposed(&help));
-  QCOMPARE(help.pos(), expected);
+  // Once the window system has told where the window is (some displays tell it later).
+  QTRY_COMPARE(help.pos(), expected);
   // Seen from the window system too, and on the main window's screen.
   QTRY_COMPARE(help.windowHandle()->framePosition(), expected);
   QCOMPARE(help.screen(), main.screen());

@@ -192,9 +192,16 @@ void Thelpform::KeepOnMainScreen() {
   // was designed with.
   QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
   if (frame.isNull()) frame = kDesignedFrame;
-  const QRect outer(pos(), size().grownBy(frame));
+  // A shown window is where the window system has it; a hidden one where it will come up.
+  QWindow* handle = windowHandle();
+  const bool shown = isVisible() && handle != nullptr;
+  const QRect outer(shown ? handle->framePosition() : pos(), size().grownBy(frame));
   const QPoint place = PlaceWithin(outer, screen->availableGeometry());
-  if (place != outer.topLeft()) move(place);
+  if (place == outer.topLeft()) return;
+  if (shown)
+    handle->setFramePosition(place);
+  else
+    move(place);
 }
 
 void Thelpform::FormShow() {
@@ -241,8 +248,13 @@ void Thelpform::setVisible(bool visible) {
   // as in the constructor; from the second on, the window knows its real frame. (Once the window
   // exists and before it was first shown, move() would take its frame as none and place the
   // client area there, the title bar above it.)
-  if (visible && !isVisible()) KeepOnMainScreen();
+  const bool showing = visible && !isVisible();
+  const bool known = windowHandle() != nullptr;
+  if (showing) KeepOnMainScreen();
   QWidget::setVisible(visible);
+  // One Qt release brings a window the window system already had back where it last was,
+  // whatever it was told while hidden; a second look, once it is up, puts it in its place.
+  if (showing && known) KeepOnMainScreen();
 }
 
 void Thelpform::showEvent(QShowEvent* event) {

@@ -73,7 +73,8 @@ class Thelpform : public QWidget {
 
   // Keeps the window at its place (left 638, top 130 as designed, or where the user moved it)
   // where that lies wholly on the screen that holds the main window, and otherwise moves it the
-  // shortest way onto that screen. Runs each time the window is shown, just before.
+  // shortest way onto that screen. Runs each time the window is shown, just before, and again
+  // just after when the window had been shown before.
   void KeepOnMainScreen();
 
   void setVisible(bool visible) override;
