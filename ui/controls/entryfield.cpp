@@ -82,7 +82,9 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
   setAttribute(Qt::WA_InputMethodEnabled, true);
   setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhNoPredictiveText);
   setAcceptDrops(false);
-  // Characters show left to right in the order the field holds them (see paintEvent).
+  // The field's text runs left to right whatever the desktop's language; Qt still reorders a
+  // right-to-left run or one a pasted direction mark opens (the error box quotes the text in the
+  // order held).
   setLayoutDirection(Qt::LeftToRight);
   setValidator(new TCharacterLimit(maxChars_, this));
 }
