@@ -1187,16 +1187,11 @@ LAYOUT = ("wtype's virtual keyboard brings a key map of its own, holding only th
 ACTIVATION = ("a Wayland client cannot take the keyboard for one of its windows: it may only ask "
               "(xdg-activation), and sway (1.7 and 1.10) grants no such request from this "
               "program; the row's Wayland form checks what holds instead")
-MENU_BEFORE_KEYS = (
-    "known fault, open: on sway a field's menu opened (right click, Shift+F10 or the Menu key) "
-    "before any key was typed in the window mostly shows no focused item on the accessibility "
-    "bus, since the menu's items were named in Dutch; a menu opened after typing does (the "
-    "first row of the table), and on X every row passes")
 NOT_ON_WAYLAND = {
-    "a 0 pasted from the menu stays": MENU_BEFORE_KEYS,
-    "the field's menu is Dutch, with the copies of the row and the result": MENU_BEFORE_KEYS,
-    "Shift+F10 opens the field's menu": MENU_BEFORE_KEYS,
-    "the Menu key opens the field's menu": MENU_BEFORE_KEYS,
+    "a 0 pasted from the menu stays":
+        "known fault, open: on sway (seen with Qt 6.4) a program that has had no key typed into it "
+        "yet finds the clipboard empty (its paste item stays unavailable) until the first key; a "
+        "key of any kind, even one the field discards, is enough; the cause is not found",
     "zeros from a held, auto-repeating key stay":
         "a Wayland client repeats a held key itself, and wtype holds no key between calls",
     "the main window takes no input while the help window is up": ACTIVATION,

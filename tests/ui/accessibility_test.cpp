@@ -106,6 +106,7 @@ class AccessibilityTest : public QObject {
   void copyMenuLeavesFocusAndKeys();
   void keysOpenTheFieldsMenu_data();
   void keysOpenTheFieldsMenu();
+  void arrowsReadAMenuOfUnavailableItems();
   void keyboardCopiesFactorisationAndResult_data();
   void keyboardCopiesFactorisationAndResult();
 };
@@ -371,6 +372,49 @@ void AccessibilityTest::keysOpenTheFieldsMenu() {
   QTest::keyClick(menu, Qt::Key_Escape);
   QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
   QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(EditOf(row)));
+}
+
+void AccessibilityTest::arrowsReadAMenuOfUnavailableItems() {
+  // An empty field's menu with nothing on the clipboard and nothing factored: no item can be
+  // chosen, yet the arrow keys step onto them and a screen reader is told each one's name and
+  // that it is unavailable, rather than hearing nothing at all.
+  QGuiApplication::clipboard()->clear();
+  EditOf(1)->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(Form1->windowHandle(), Qt::Key_F10, Qt::ShiftModifier);
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  QVERIFY2(menu != nullptr, "no menu opened");
+  QList<QAction*> items;
+  for (QAction* action : menu->actions()) {
+    if (action->isSeparator()) continue;
+    QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
+    items << action;
+  }
+  QVERIFY(items.size() >= 2);
+  QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(menu);
+  QVERIFY(shown != nullptr);
+  for (int step = 0; step < 2; ++step) {
+    QTest::keyClick(menu, Qt::Key_Down);
+    QCOMPARE(menu->activeAction(), items[step]);
+    QAccessibleInterface* item = shown->child(menu->actions().indexOf(items[step]));
+    QVERIFY(item != nullptr);
+    QVERIFY(item->state().focused);
+    QVERIFY(item->state().disabled);
+    QCOMPARE(item->text(QAccessible::Name), items[step]->text().remove(QLatin1Char('&')).section(
+                                                QLatin1Char('\t'), 0, 0));
+    // And the eye sees where the keys stand: the item is framed in the highlight colour.
+    const QImage drawn = menu->grab(menu->actionGeometry(items[step])).toImage();
+    const QColor highlight = menu->palette().color(QPalette::Active, QPalette::Highlight);
+    int framed = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+      for (int x = 0; x < drawn.width(); ++x) framed += drawn.pixelColor(x, y) == highlight;
+    QVERIFY2(framed >= drawn.width(), qPrintable(QString::number(framed)));
+  }
+  // Choosing one does nothing: the field and the clipboard stay as they were.
+  QTest::keyClick(menu, Qt::Key_Return);
+  QCOMPARE(EditOf(1)->text(), QString());
+  QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+  if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(EditOf(1)));
 }
 
 void AccessibilityTest::keyboardCopiesFactorisationAndResult_data() {

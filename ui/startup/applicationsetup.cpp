@@ -11,6 +11,7 @@
 #include "fonts.h"
 #include "palette.h"
 #include "programicon.h"
+#include "programstyle.h"
 #include "project.h"
 #include "utf8text.h"
 
@@ -56,7 +57,7 @@ void SetUpApplication() {
   }();
   Q_UNUSED(contextMenuKey);
   // One style everywhere, so the controls look the same whatever desktop theme the machine has.
-  QApplication::setStyle(QStringLiteral("Fusion"));
+  QApplication::setStyle(new TProgramStyle);
   QApplication::setPalette(FixedPalette());
   QApplication::setWindowIcon(ProgramIcon());
   LoadFonts();
