@@ -86,8 +86,16 @@ if [ -f "$metainfo" ]; then
     || fail "the metainfo does not give the project's licence"
   grep -q '<metadata_license>CC0-1.0</metadata_license>' "$metainfo" \
     || fail "the metainfo does not give its own licence"
-  # The other AppStream validator, as software centres built on it read the file.
-  for level in validate-relax validate validate-strict; do
+  # The other AppStream validator, as software centres built on it read the file. It no longer
+  # follows AppStream: its strict level calls AppStream 1.0's <developer> tag, which appstreamcli
+  # 1.0 (Debian 13) asks for, an unknown tag; that level runs where the file has the older form.
+  levels=(validate-relax validate)
+  if grep -q '<developer id=' "$metainfo"; then
+    echo "appstream-util validate-strict left out: it does not know AppStream 1.0's <developer> tag"
+  else
+    levels+=(validate-strict)
+  fi
+  for level in "${levels[@]}"; do
     appstream-util "$level" --nonet "$metainfo" || fail "appstream-util $level rejects the metainfo"
   done
 else
