@@ -8,8 +8,10 @@
 #  1. cpack run once more on the same build folder, later (the files' times, the archive's order);
 #  2. the package built from nothing from a copy of the sources at another path, under umask 077
 #     (the paths in the program, the resources' times, the files' modes).
-# The copy holds the files git knows and the new files it does not ignore, as they are in the
-# working tree, so a tree with changes not yet committed is compared with itself. Its build folder
+# In a git checkout the copy holds the files git knows and the new files it does not ignore, as
+# they are in the working tree, so a tree with changes not yet committed is compared with itself;
+# in a tree without git (one unpacked from git archive) it holds every file but what .gitignore
+# names. Its build folder
 # lies where build-dir lies from the sources (build/ inside them, as a clone builds it): the
 # generated sources include the headers by their path from there, and the debug information, from
 # which the program's build-id is made, holds that path. Only what the package holds is built the
@@ -26,10 +28,25 @@ name=$(basename "$deb")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Both builds stamp the package with the time of the sources' last commit (cpack reads it from git
-# itself; the copy has no git, so it is handed over).
-SOURCE_DATE_EPOCH=$(git -C "$source" log -1 --format=%ct)
-export SOURCE_DATE_EPOCH
+in_checkout() { command -v git > /dev/null && git -C "$source" rev-parse --git-dir > /dev/null 2>&1; }
+
+# Both builds stamp the package with one time: SOURCE_DATE_EPOCH where the caller sets it, or else
+# the time of the sources' last commit, which cpack reads from git itself and the copy, having no
+# git, is handed. Outside a checkout neither build has git, and both take the changelog's date.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ] && in_checkout; then
+  SOURCE_DATE_EPOCH=$(git -C "$source" log -1 --format=%ct)
+  export SOURCE_DATE_EPOCH
+fi
+
+# The sources, as a list of names ending in NUL.
+list_sources() {
+  if in_checkout; then
+    git -C "$source" ls-files -z --cached --others --exclude-standard
+  else
+    (cd "$source" && find . \( -path './build*' -o -path ./shots -o -path ./Testing \
+        -o -name __pycache__ -o -name '*.png.tmp' \) -prune -o \( -type f -o -type l \) -print0)
+  fi
+}
 
 failures=0
 # compare WHAT OTHER-DEB: cmp, and where they differ, what differs.
@@ -64,8 +81,7 @@ copy_build="$copy/$(realpath --relative-to="$source" "$build")"
 (
   umask 077
   mkdir -p "$copy"
-  git -C "$source" ls-files -z --cached --others --exclude-standard \
-    | (cd "$source" && tar --null -T - -cf -) | tar -C "$copy" --no-same-permissions -xf -
+  list_sources | (cd "$source" && tar --null -T - -cf -) | tar -C "$copy" --no-same-permissions -xf -
   cd "$copy"
   cmake --preset program -B "$copy_build" \
     -DCMAKE_BUILD_TYPE="$(cached CMAKE_BUILD_TYPE)" \
