@@ -1188,10 +1188,6 @@ ACTIVATION = ("a Wayland client cannot take the keyboard for one of its windows:
               "(xdg-activation), and sway (1.7 and 1.10) grants no such request from this "
               "program; the row's Wayland form checks what holds instead")
 NOT_ON_WAYLAND = {
-    "a 0 pasted from the menu stays":
-        "known fault, open: on sway (seen with Qt 6.4) a program that has had no key typed into it "
-        "yet finds the clipboard empty (its paste item stays unavailable) until the first key; a "
-        "key of any kind, even one the field discards, is enough; the cause is not found",
     "zeros from a held, auto-repeating key stay":
         "a Wayland client repeats a held key itself, and wtype holds no key between calls",
     "the main window takes no input while the help window is up": ACTIVATION,

@@ -560,10 +560,15 @@ class Program:
         """Opens the context menu of a control with a right click, or with open_keys (say
         "shift+F10") on the control that has the focus, and answers its items as (name,
         accessible) pairs. A popup menu is no child of the program on the accessibility bus; it
-        is found through the focus event of its first item, which Down selects."""
+        is found through the focus event of its first item, which Down selects once the menu is
+        shown. (Down waits for that: on Wayland each wtype call joins the seat as a new keyboard,
+        and the compositor then sends the clipboard afresh and voids what it offered before, so a
+        key pressed while the menu is being built can leave the program reading the clipboard
+        from an offer that is no longer served.)"""
         from gi.repository import GLib
 
         seen = []
+        shown = []
 
         def on_focus(event):
             try:
@@ -572,7 +577,15 @@ class Program:
             except Exception:
                 pass
 
+        def on_showing(event):
+            try:
+                if event.source.getRole() == pyatspi.ROLE_POPUP_MENU and event.detail1:
+                    shown.append(event.source)
+            except Exception:
+                pass
+
         pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+        pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
         try:
             if open_keys:
                 keys(open_keys)
@@ -582,6 +595,14 @@ class Program:
             def menu_item():
                 GLib.MainContext.default().iteration(False)
                 return seen[0] if seen else None
+
+            def menu_shown():
+                context = GLib.MainContext.default()
+                while context.iteration(False):
+                    pass
+                return bool(shown)
+
+            wait_until("the menu to be shown", menu_shown)
 
             def pressed_down():
                 keys("Down")
@@ -596,6 +617,7 @@ class Program:
             wait_until("a focused menu item", pressed_down)
         finally:
             pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
+            pyatspi.Registry.deregisterEventListener(on_showing, "object:state-changed:showing")
         items = []
         for item in seen[0].parent:
             try:
