@@ -1191,10 +1191,6 @@ NOT_ON_WAYLAND = {
     "zeros from a held, auto-repeating key stay":
         "a Wayland client repeats a held key itself, and wtype holds no key between calls",
     "the main window takes no input while the help window is up": ACTIVATION,
-    "fault 4: closing the main window while help is up brings help forward":
-        "known fault, open: with Qt 6.4 (Debian 12) the compositor's close request for the main "
-        "window while the help window is up ends the program (Qt 6.4 hands it over as a plain "
-        "close); with Qt 6.8 the row passes",
     "fault 3: a minimised help window comes back at a click on the main window":
         "sway has no minimised windows (it ignores xdg-toplevel's set_minimized)",
     "fault 6: Alt+H on a Russian layout shows the help window": LAYOUT,

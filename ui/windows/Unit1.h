@@ -94,6 +94,8 @@ class TForm1 : public QWidget {
   // The key preview: sees every key of the window's controls before the control does.
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // Whether a close comes from the window system (its title bar, a task bar, a compositor).
+  bool IsWindowSystemClose(const QCloseEvent& event) const;
 
  private:
   // Gives the window its font, colour and the look it keeps while disabled.
@@ -120,6 +122,8 @@ class TForm1 : public QWidget {
   // Set when the window is asked to close while the factor command runs; the command closes
   // the window once it is done.
   bool closeRequested_ = false;
+  // Set while that close, the window's own, is made.
+  bool closingItself_ = false;
 };
 
 // The program's main window, created at start-up.

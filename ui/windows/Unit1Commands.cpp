@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QUrl>
 
 #include "convert.h"
@@ -35,7 +36,9 @@ void TForm1::BitBtn3Click() {
   Busy = 0;
   if (closeRequested_) {
     closeRequested_ = false;
+    closingItself_ = true;
     close();
+    closingItself_ = false;
   }
 }
 
@@ -73,11 +76,18 @@ void TForm1::PaintBox2Paint() { PaintFactors(*PaintBox2, 2); }
 void TForm1::PaintBox3Paint() { PaintFactors(*PaintBox3, 3); }
 void TForm1::PaintBox4Paint() { PaintFactors(*PaintBox4, 4); }
 
+bool TForm1::IsWindowSystemClose(const QCloseEvent& event) const {
+  if (event.spontaneous()) return true;
+  // On Wayland, Qt 6.4 hands the compositor's close request over as a plain close, like one the
+  // program makes; the program's only own close is the one after a run.
+  return !closingItself_ && QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
   // While the help window is up this window takes no input, and a close request from its title
-  // bar (a spontaneous close) brings the help window to the front instead. Closes that do not
-  // come from the window system, like the application quitting at the session's end, go on.
-  if (event->spontaneous() && helpform != nullptr && helpform->isVisible()) {
+  // bar (the window system's) brings the help window to the front instead. Closes that do not
+  // come from the window system, like the application quitting, go on.
+  if (IsWindowSystemClose(*event) && helpform != nullptr && helpform->isVisible()) {
     event->ignore();
     helpform->BringToFront();
     return;
