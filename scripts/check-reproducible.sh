@@ -11,12 +11,11 @@
 # In a git checkout the copy holds the files git knows and the new files it does not ignore, as
 # they are in the working tree, so a tree with changes not yet committed is compared with itself;
 # in a tree without git (one unpacked from git archive) it holds every file but what .gitignore
-# names. Its build folder
-# lies where build-dir lies from the sources (build/ inside them, as a clone builds it): the
-# generated sources include the headers by their path from there, and the debug information, from
-# which the program's build-id is made, holds that path. Only what the package holds is built the
-# second time (the program preset: no tests, no benchmarks). A difference is shown file by file (diffoscope, where it
-# is installed, shows more).
+# names. Its build folder lies where build-dir lies from the sources (build/ inside them, as a
+# clone builds it): the generated sources include the headers by their path from there, and the
+# debug information, from which the program's build-id is made, holds that path. Only what the
+# package holds is built the second time (the program preset: no tests, no benchmarks). A
+# difference is shown file by file (diffoscope, where it is installed, shows more).
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 source=$(cd "$(dirname "$0")/.." && pwd)

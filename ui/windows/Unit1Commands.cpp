@@ -85,8 +85,8 @@ bool TForm1::IsWindowSystemClose(const QCloseEvent& event) const {
 
 void TForm1::closeEvent(QCloseEvent* event) {
   // While the help window is up this window takes no input, and a close request from its title
-  // bar (the window system's) brings the help window to the front instead. Closes that do not
-  // come from the window system, like the application quitting, go on.
+  // bar (the window system's) brings the help window to the front instead. The window's own
+  // close, the one after a run, goes on.
   if (IsWindowSystemClose(*event) && helpform != nullptr && helpform->isVisible()) {
     event->ignore();
     helpform->BringToFront();
