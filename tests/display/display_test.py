@@ -1112,11 +1112,7 @@ SCREEN_SIZES = {"smallscreen": SMALL_SCREEN}
 # The tables run again on Wayland (see NOT_ON_WAYLAND below for the rows left out there).
 WAYLAND_TABLES = ["keys", "enter", "accelerators", "focus", "help", "errorbox", "menu", "closing"]
 # Tables the sanitizer tree leaves out on Wayland, and why.
-NOT_UNDER_SANITIZERS_ON_WAYLAND = {
-    "closing": "as the program ends, LeakSanitizer reports 960 bytes in 12 objects allocated "
-               "inside libwayland-client (Qt 6.4's Wayland plugin, not traced further yet), which "
-               "no other table sees because only closing lets the program end",
-}
+NOT_UNDER_SANITIZERS_ON_WAYLAND = {}
 
 
 # ---- without a display --------------------------------------------------------------------------
