@@ -864,8 +864,8 @@ class WaylandDesktop(Desktop):
         env = x_program_env(**extra)
         env["QT_QPA_PLATFORM"] = "wayland"
         env.pop("DISPLAY", None)
-        # What Qt's Wayland plugin leaves allocated inside libwayland-client at the end is not
-        # the program's (tests/sanitizer/wayland-leaks.supp).
+        # What Qt's Wayland plugin leaves allocated at the end in libraries the program does not
+        # call is not the program's (tests/sanitizer/wayland-leaks.supp).
         if "ASAN_OPTIONS" in env and "suppressions=" not in env.get("LSAN_OPTIONS", ""):
             supp = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sanitizer",
                                 "wayland-leaks.supp")
