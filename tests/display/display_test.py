@@ -904,6 +904,17 @@ def atspi_sets_entry(p):
     row_is(p, 0, "123456789012345678")
 
 
+def click_in_held_order(p):
+    """A click just inside the field's left edge puts the cursor before its first character, as
+    the field draws it: a digit typed then goes first, after a right-to-left override too."""
+    paste(p, "\u202e123".encode())
+    wait_until("the paste", lambda: p.entry_text(0) != "")
+    x, y, w, h = p.extents(p.entries()[0])
+    qd.click_at(x + 4, y + h // 2)
+    keys("5")
+    wait_equal("the digit typed after the click", lambda: p.entry_text(0), "5\u202e123")
+
+
 FIELD_TEXT = [
     ("fault 10: a pasted line break becomes a space",
      pasted_holds(b"12\n34", b"12 34", box_shows("12 34"))),
@@ -918,6 +929,7 @@ FIELD_TEXT = [
     ("fault 4: Hebrew letters show in the order held",
      pasted_holds("1\u05d0\u05d12".encode(), "1\u05d0\u05d12".encode(),
                   box_shows("1\u05d0\u05d12", right_to_left=True))),
+    ("fault 4: a click lands where the field draws a reordered text", click_in_held_order),
     ("fault 10: text set through the accessibility bus stays on one line", atspi_sets_entry),
 ]
 

@@ -1,4 +1,5 @@
-// The entry field on its own: its character limit and its context menu.
+// The entry field on its own: its character limit, its context menu, and how it draws a text Qt
+// would reorder.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QAccessible>
 #include <QAction>
@@ -8,10 +9,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTest>
+#include <QtMath>
 #include <memory>
 
 #include "entryfield.h"
+#include "fonts.h"
 
 class EntryFieldTest : public QObject {
   Q_OBJECT
@@ -27,8 +31,15 @@ class EntryFieldTest : public QObject {
   void lineBreaks_data();
   void lineBreaks();
   void dropIsRefused();
+  void heldOrder_data();
+  void heldOrder();
+  void heldOrderMouse();
 
  private:
+  // A plain Qt field beside the entry field, alike in size, font and direction, that draws a
+  // reference text in its own way.
+  QLineEdit* Reference(const QString& text);
+
   std::unique_ptr<QWidget> window_;
   TEdit* edit_ = nullptr;
 };
@@ -37,6 +48,7 @@ void EntryFieldTest::init() {
   window_ = std::make_unique<QWidget>();
   edit_ = new TEdit(window_.get());
   edit_->SetMaxLength(18);
+  edit_->setFont(MakeFont("Courier", 16));  // as in the main window
   window_->show();
   edit_->setFocus();
 }
@@ -188,6 +200,135 @@ void EntryFieldTest::dropIsRefused() {
   QApplication::sendEvent(edit_, &drop);
   QVERIFY(!drop.isAccepted());
   QCOMPARE(edit_->text(), QStringLiteral("12"));
+}
+
+QLineEdit* EntryFieldTest::Reference(const QString& text) {
+  auto* reference = new QLineEdit(window_.get());
+  reference->setFont(edit_->font());
+  // A text whose first letter runs right to left runs so in a Qt field, aligned to its right
+  // unless asked for the opposite; its override still puts every character in the order held.
+  if (text.isRightToLeft()) reference->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  reference->setGeometry(edit_->geometry().translated(0, edit_->height() + 10));
+  reference->setText(text);
+  reference->show();
+  return reference;
+}
+
+void EntryFieldTest::heldOrder_data() {
+  // The entry field draws `held` in held order, left to right, as a plain Qt field draws
+  // `reference`: invisible characters as white squares, other text after a left-to-right
+  // override (one position more there).
+  QTest::addColumn<QString>("held");
+  QTest::addColumn<QString>("reference");
+  QTest::addColumn<int>("shift");
+  QTest::addColumn<int>("cursor");
+  QTest::addColumn<int>("selectionStart");
+  QTest::addColumn<int>("selectionLength");
+  QTest::addColumn<bool>("focused");
+  const QString square = QStringLiteral("\u25A1");
+  const QString lro = QStringLiteral("\u202D");
+  const QString hebrew = QStringLiteral("1\u05D0\u05D1\u05D22");
+  const QString long_digits = QStringLiteral("1234567890").repeated(5);
+  QTest::newRow("fault 4: a right-to-left override is a square before the digits")
+      << QStringLiteral("\u202E123") << square + "123" << 0 << 4 << 0 << 0 << false;
+  QTest::newRow("fault 4: a zero-width space is a square")
+      << QStringLiteral("1\u200B2") << "1" + square + "2" << 0 << 3 << 0 << 0 << false;
+  QTest::newRow("fault 4: an invisible character outside the basic plane is one square")
+      << QStringLiteral("1\U000E00412") << "1" + square + QStringLiteral("\u200B2") << 0 << 4
+      << 0 << 0 << false;
+  QTest::newRow("fault 4: Hebrew letters stand in the order held")
+      << hebrew << lro + hebrew << 1 << 5 << 0 << 0 << false;
+  QTest::newRow("the cursor between invisible characters, where it is drawn")
+      << QStringLiteral("1\u202E2\u200B3") << "1" + square + "2" + square + "3" << 0 << 2 << 0
+      << 0 << true;
+  QTest::newRow("the selection of a field without focus")
+      << QStringLiteral("\u202E123") << square + "123" << 0 << 0 << 1 << 2 << false;
+  QTest::newRow("a long text scrolls to the cursor at its end")
+      << QStringLiteral("\u202E") + long_digits << square + long_digits << 0 << 51 << 0 << 0
+      << true;
+  QTest::newRow("and back to the cursor at its start")
+      << QStringLiteral("\u202E") + long_digits << square + long_digits << 0 << 0 << 0 << 0
+      << true;
+}
+
+void EntryFieldTest::heldOrder() {
+  QFETCH(QString, held);
+  QFETCH(QString, reference);
+  QFETCH(int, shift);
+  QFETCH(int, cursor);
+  QFETCH(int, selectionStart);
+  QFETCH(int, selectionLength);
+  QFETCH(bool, focused);
+  edit_->SetMaxLength(60);
+  QLineEdit* plain = Reference(reference);
+  const auto arrange = [&](QLineEdit& field, int offset) {
+    field.setText(field.text());  // the cursor at the end first, as after a paste
+    field.grab();
+    if (selectionLength > 0)
+      field.setSelection(selectionStart + offset, selectionLength);
+    else
+      field.setCursorPosition(cursor + offset);
+  };
+  edit_->setText(held);
+  QCOMPARE(edit_->text(), held);
+  arrange(*edit_, 0);
+  arrange(*plain, shift);
+  // Each field drawn with the focus when the row asks for it, at the start of the cursor's blink.
+  QImage mine;
+  QImage theirs;
+  for (QLineEdit* field : {static_cast<QLineEdit*>(edit_), plain}) {
+    if (focused) {
+      field->setFocus();
+      QTRY_VERIFY(field->hasFocus());
+    } else {
+      window_->setFocus();
+      QTRY_VERIFY(!field->hasFocus());
+    }
+    (field == plain ? theirs : mine) = field->grab().toImage();
+  }
+  QCOMPARE(mine.size(), theirs.size());
+  if (shift == 0) {
+    QVERIFY2(mine == theirs, "the entry field draws its text unlike the reference");
+  } else {
+    // The reference's override, drawn from a fallback font, makes its line a pixel taller below,
+    // so its text may stand a pixel higher: inside the frames, one of the two drawings moved up
+    // or down by a pixel or two must be the other.
+    const int inset = qCeil(4 * mine.devicePixelRatio());
+    const QRect inside = mine.rect().adjusted(inset, inset, -inset, -inset);
+    bool same = false;
+    for (int dy = -inset / 2; dy <= inset / 2 && !same; ++dy)
+      same = mine.copy(inside) == theirs.copy(inside.translated(0, dy));
+    QVERIFY2(same, "the entry field draws its text unlike the reference");
+  }
+  delete plain;
+}
+
+void EntryFieldTest::heldOrderMouse() {
+  // A click puts the cursor where the letters are drawn in held order, a drag selects what it
+  // passes over, and a double click selects the word under the pointer.
+  const QString held = QStringLiteral("12 \u05D0\u05D1\u05D2 34");
+  edit_->clear();
+  const int start = edit_->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+  edit_->setText(held);
+  const auto press = [&](QEvent::Type type, int position, Qt::MouseButtons buttons) {
+    const int x = start + edit_->fontMetrics().horizontalAdvance(QStringLiteral("\u202D") +
+                                                                  held.left(position));
+    const QPointF at(x, edit_->height() / 2);
+    QMouseEvent event(type, at, edit_->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(edit_, &event);
+  };
+  for (int position = 0; position <= held.size(); ++position) {
+    press(QEvent::MouseButtonPress, position, Qt::LeftButton);
+    press(QEvent::MouseButtonRelease, position, Qt::NoButton);
+    QCOMPARE(edit_->cursorPosition(), position);
+  }
+  press(QEvent::MouseButtonPress, 4, Qt::LeftButton);
+  press(QEvent::MouseMove, 8, Qt::LeftButton);
+  press(QEvent::MouseButtonRelease, 8, Qt::NoButton);
+  QCOMPARE(edit_->selectedText(), held.mid(4, 4));
+  QCOMPARE(edit_->cursorPosition(), 8);
+  press(QEvent::MouseButtonDblClick, 4, Qt::LeftButton);
+  QCOMPARE(edit_->selectedText(), held.mid(3, 3));
 }
 
 QTEST_MAIN(EntryFieldTest)

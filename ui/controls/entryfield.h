@@ -3,12 +3,15 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QPoint>
+#include <QTimer>
 #include <string>
 #include <string_view>
 
 #include "host.h"
 
 class QMenu;
+class QTextLayout;
 
 // Which key a text control's menu shows beside a standard item once named in Dutch.
 enum class TMenuKeys {
@@ -29,6 +32,12 @@ bool IsTypedDigit(char16_t c);
 // commits, which the field filters itself: digits only), by pasting (the field's menu and
 // Shift+Insert) and through the accessibility bus. Whatever arrives, the field holds one line
 // (a line break becomes a space) of at most MaxLength() characters. Dropped text is refused.
+//
+// A number runs left to right: when a pasted text holds characters that Qt would reorder (a
+// right-to-left letter, a direction mark or override) or hide (a zero-width space, any other
+// invisible format character), the field draws the text itself, in the order held, left to
+// right, each invisible character as a white square; clicks, drags and the cursor follow what is
+// drawn. Every other text is Qt's to draw.
 class TEdit : public QLineEdit, public TEntryField {
   Q_OBJECT
 
@@ -64,7 +73,29 @@ class TEdit : public QLineEdit, public TEntryField {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  // The text as drawn in held order, and where its line starts in the field.
+  struct THeldOrderLine;
+  THeldOrderLine LayOutHeldOrder(QTextLayout& layout);
+  bool DrawsHeldOrder() const;
+  int HeldOrderPositionAt(QPoint at);
+  void MoveCursorTo(int position, bool mark);
+  void RestartBlink();
+
   int maxChars_ = 32767;
+  int hscroll_ = 0;           // how far the text drawn in held order is scrolled to the left
+  bool cursorShown_ = true;   // the blinking cursor's phase while the field draws its text
+  QTimer blink_;
+  bool selecting_ = false;    // the left button went down in the field and is held
+  QPoint doubleClickAt_;      // where the last double click was, for a third click
+  bool tripleClickArmed_ = false;
+  QTimer tripleClick_;
 };
