@@ -228,7 +228,7 @@ void EntryFieldTest::heldOrder_data() {
   const QString square = QStringLiteral("\u25A1");
   const QString lro = QStringLiteral("\u202D");
   const QString hebrew = QStringLiteral("1\u05D0\u05D1\u05D22");
-  const QString long_digits = QStringLiteral("1234567890").repeated(5);
+  const QString longDigits = QStringLiteral("1234567890").repeated(5);
   QTest::newRow("fault 4: a right-to-left override is a square before the digits")
       << QStringLiteral("\u202E123") << square + "123" << 0 << 4 << 0 << 0 << false;
   QTest::newRow("fault 4: a zero-width space is a square")
@@ -244,10 +244,10 @@ void EntryFieldTest::heldOrder_data() {
   QTest::newRow("the selection of a field without focus")
       << QStringLiteral("\u202E123") << square + "123" << 0 << 0 << 1 << 2 << false;
   QTest::newRow("a long text scrolls to the cursor at its end")
-      << QStringLiteral("\u202E") + long_digits << square + long_digits << 0 << 51 << 0 << 0
+      << QStringLiteral("\u202E") + longDigits << square + longDigits << 0 << 51 << 0 << 0
       << true;
   QTest::newRow("and back to the cursor at its start")
-      << QStringLiteral("\u202E") + long_digits << square + long_digits << 0 << 0 << 0 << 0
+      << QStringLiteral("\u202E") + longDigits << square + longDigits << 0 << 0 << 0 << 0
       << true;
 }
 

@@ -327,9 +327,9 @@ void TEdit::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TEdit::mouseReleaseEvent(QMouseEvent* event) {
-  const bool was_selecting = selecting_;
+  const bool wasSelecting = selecting_;
   selecting_ = false;
-  if (!DrawsHeldOrder() && !was_selecting) {
+  if (!DrawsHeldOrder() && !wasSelecting) {
     QLineEdit::mouseReleaseEvent(event);
     return;
   }
