@@ -305,7 +305,7 @@ void EntryFieldTest::heldOrder() {
 
 void EntryFieldTest::heldOrderMouse() {
   // A click puts the cursor where the letters are drawn in held order, a drag selects what it
-  // passes over, and a double click selects the word under the pointer.
+  // passes over, a double click selects the word under the pointer and a third click everything.
   const QString held = QStringLiteral("12 \u05D0\u05D1\u05D2 34");
   edit_->clear();
   const int start = edit_->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
@@ -329,6 +329,9 @@ void EntryFieldTest::heldOrderMouse() {
   QCOMPARE(edit_->cursorPosition(), 8);
   press(QEvent::MouseButtonDblClick, 4, Qt::LeftButton);
   QCOMPARE(edit_->selectedText(), held.mid(3, 3));
+  press(QEvent::MouseButtonPress, 4, Qt::LeftButton);  // the third click, at once
+  press(QEvent::MouseButtonRelease, 4, Qt::NoButton);
+  QCOMPARE(edit_->selectedText(), held);
 }
 
 QTEST_MAIN(EntryFieldTest)

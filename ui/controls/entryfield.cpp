@@ -142,7 +142,6 @@ QString HeldOrderText(const QString& text) {
 struct TEdit::THeldOrderLine {
   QRect contents;    // the field inside its frame and margins, where the text may be drawn
   QPoint topLeft;    // where the layout is drawn
-  int cursorX = 0;   // the cursor, in the layout
 };
 
 bool IsTypedDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
@@ -159,9 +158,9 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
   setLayoutDirection(Qt::LeftToRight);
   setValidator(new TCharacterLimit(maxChars_, this));
   // Qt redraws only the pieces it would change itself; where the field draws its text, a change
-  // can move anything.
+  // can move anything. A text Qt draws again stops the field's own blinking.
   const auto changed = [this] {
-    if (DrawsHeldOrder()) RestartBlink();
+    if (DrawsHeldOrder() || blink_.isActive()) RestartBlink();
   };
   connect(this, &QLineEdit::textChanged, this, changed);
   connect(this, &QLineEdit::cursorPositionChanged, this, changed);
@@ -171,7 +170,6 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
     update();
   });
   tripleClick_.setSingleShot(true);
-  connect(&tripleClick_, &QTimer::timeout, this, [this] { tripleClickArmed_ = false; });
 }
 
 bool TEdit::DrawsHeldOrder() const { return ReordersOrHides(text()); }
@@ -210,14 +208,14 @@ TEdit::THeldOrderLine TEdit::LayOutHeldOrder(QTextLayout& layout) {
   if (alignment() & Qt::AlignTop) top = r.y() + 1;
   if (alignment() & Qt::AlignBottom) top = r.y() + r.height() - height - 1;
   const QRect lineRect(r.x() + kHorizontalMargin, top, r.width() - 2 * kHorizontalMargin, height);
-  line.cursorX = qRound(textLine.cursorToX(cursorPosition() + 1));
+  const int cursorX = qRound(textLine.cursorToX(cursorPosition() + 1));
   const int widthUsed = qRound(textLine.naturalTextWidth()) + 1;
   if (widthUsed <= lineRect.width())
     hscroll_ = 0;
-  else if (line.cursorX - hscroll_ >= lineRect.width())
-    hscroll_ = line.cursorX - lineRect.width() + 1;
-  else if (line.cursorX - hscroll_ < 0 && hscroll_ < widthUsed)
-    hscroll_ = line.cursorX;
+  else if (cursorX - hscroll_ >= lineRect.width())
+    hscroll_ = cursorX - lineRect.width() + 1;
+  else if (cursorX - hscroll_ < 0 && hscroll_ < widthUsed)
+    hscroll_ = cursorX;
   else if (widthUsed - hscroll_ < lineRect.width())
     hscroll_ = widthUsed - lineRect.width() + 1;
   else
@@ -307,9 +305,9 @@ void TEdit::mousePressEvent(QMouseEvent* event) {
     return;
   }
   const QPoint at = event->position().toPoint();
-  if (tripleClickArmed_ &&
+  if (tripleClick_.isActive() &&
       (at - doubleClickAt_).manhattanLength() < QApplication::startDragDistance()) {
-    tripleClickArmed_ = false;
+    tripleClick_.stop();
     selectAll();
     return;
   }
@@ -363,7 +361,6 @@ void TEdit::mouseDoubleClickEvent(QMouseEvent* event) {
   while (end > std::max(at, start) && text().at(end - 1).isSpace()) --end;
   setSelection(start, end - start);
   doubleClickAt_ = event->position().toPoint();
-  tripleClickArmed_ = true;
   tripleClick_.start(QApplication::doubleClickInterval());
 }
 

@@ -96,6 +96,5 @@ class TEdit : public QLineEdit, public TEntryField {
   QTimer blink_;
   bool selecting_ = false;    // the left button went down in the field and is held
   QPoint doubleClickAt_;      // where the last double click was, for a third click
-  bool tripleClickArmed_ = false;
-  QTimer tripleClick_;
+  QTimer tripleClick_;        // runs while a third click there selects everything
 };
