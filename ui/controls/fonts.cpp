@@ -6,7 +6,9 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QSet>
 #include <QStringList>
+#include <initializer_list>
 
 #include "utf8text.h"
 
@@ -38,10 +40,21 @@ bool SansSerifStrikeFits(int pixelHeight) {
   return pixelHeight < QFontMetrics(strike).height();
 }
 
-// The family "MS Sans Serif" resolves to at this height.
-QString SansSerifFamily(int pixelHeight) {
-  return SansSerifStrikeFits(pixelHeight) ? LoadedSansSerif()
-                                          : QString::fromLatin1(kSansSerifFallback);
+// The first of families that is installed, else the first. A font named by one family asks the
+// desktop for fallback fonts only once it meets a character that family lacks; a font named by
+// several asks for the whole fallback list as soon as it is first used.
+QString InstalledFamily(std::initializer_list<QString> families) {
+  // The font database's own list, read once: asking it about each name would have the desktop
+  // resolve every name as an alias first.
+  static const QSet<QString> installed = [] {
+    QSet<QString> names;
+    for (const QString& name : QFontDatabase::families()) names.insert(name.toCaseFolded());
+    return names;
+  }();
+  for (const QString& family : families) {
+    if (installed.contains(family.toCaseFolded())) return family;
+  }
+  return *families.begin();
 }
 
 }  // namespace
@@ -67,13 +80,20 @@ QFont MakeFont(std::string_view family, int pixelHeight, bool bold) {
   // Liberation Sans and Liberation Mono have the same advance widths as the families they stand
   // for; naming them outright keeps another alias (say a wider or taller sans) from winning.
   if (family == "Arial") {
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    font.setFamily(InstalledFamily({QStringLiteral("Liberation Sans"), QStringLiteral("Arial")}));
     font.setStyleHint(QFont::SansSerif);
   } else if (family == "Courier") {
-    font.setFamilies({QStringLiteral("Liberation Mono"), QStringLiteral("Courier New")});
+    font.setFamily(
+        InstalledFamily({QStringLiteral("Liberation Mono"), QStringLiteral("Courier New")}));
     font.setStyleHint(QFont::Monospace);
   } else if (family == "MS Sans Serif") {
-    font.setFamilies({SansSerifFamily(pixelHeight), QString::fromLatin1(kSansSerifFallback)});
+    const QString sans = QString::fromLatin1(kSansSerifFallback);
+    // The strike has few characters beyond Latin; the others come from the scalable sans.
+    if (SansSerifStrikeFits(pixelHeight)) {
+      font.setFamilies({LoadedSansSerif(), sans});
+    } else {
+      font.setFamily(sans);
+    }
     font.setStyleHint(QFont::SansSerif);
   } else {
     font.setFamily(FromUtf8(family));
