@@ -60,6 +60,16 @@ void ScaleTest::logoDrawnForTheScreen() {
 }
 
 void ScaleTest::iconHasEverySize() {
+  // Until the window is on screen its icon holds the sizes up to 64 pixels, the same pictures.
+  const QList<QSize> small = SmallProgramIcon().availableSizes();
+  for (int size : {16, 22, 24, 32, 48, 64})
+    QVERIFY2(small.contains(QSize(size, size)), qPrintable(QString::number(size)));
+  QVERIFY(!small.contains(QSize(128, 128)) && !small.contains(QSize(256, 256)));
+  QCOMPARE(small.value(0), QSize(32, 32));
+  // Once painted, the window and the application (for windows without an icon of their own)
+  // take every size.
+  QTRY_VERIFY(Form1->windowIcon().availableSizes().contains(QSize(256, 256)));
+  QCOMPARE(QApplication::windowIcon().availableSizes(), Form1->windowIcon().availableSizes());
   const QList<QSize> sizes = Form1->windowIcon().availableSizes();
   for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
     QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));

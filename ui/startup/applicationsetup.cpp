@@ -59,7 +59,8 @@ void SetUpApplication() {
   // One style everywhere, so the controls look the same whatever desktop theme the machine has.
   QApplication::setStyle(new TProgramStyle);
   QApplication::setPalette(FixedPalette());
-  QApplication::setWindowIcon(ProgramIcon());
+  // Every size once the main window is on screen (TForm1 sees to it).
+  QApplication::setWindowIcon(SmallProgramIcon());
   LoadFonts();
   InstallAccessibleFactory();
 }

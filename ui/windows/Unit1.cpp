@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
 
 #include "accessibility.h"
@@ -16,7 +17,8 @@ TForm1* Form1 = nullptr;
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Quendril"));
-  setWindowIcon(ProgramIcon());
+  // The larger sizes follow once the window is on screen (see event()).
+  setWindowIcon(SmallProgramIcon());
   resize(kClientWidth, kClientHeight);
   SetWindowLook();
   BuildControls();
@@ -40,6 +42,22 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 }
 
 TForm1::~TForm1() { qApp->removeEventFilter(this); }
+
+bool TForm1::event(QEvent* event) {
+  if (event->type() == QEvent::Paint && !iconComplete_) {
+    iconComplete_ = true;
+    // Queued behind the paint, its flush and whatever else waits: the pictures of 128 and 256
+    // pixels are read and sent to the window system only after the window is on screen. A title
+    // bar or a task bar keeps the picture it shows, which both icons hold alike; a large task
+    // switcher gets a sharp one. Windows without an icon of their own (the error box) take the
+    // application's.
+    QTimer::singleShot(0, this, [this] {
+      setWindowIcon(ProgramIcon());
+      QApplication::setWindowIcon(ProgramIcon());
+    });
+  }
+  return QWidget::event(event);
+}
 
 void TForm1::WireHandlers() {
   connect(PaintBox1, &TPaintBox::Painting, this, &TForm1::PaintBox1Paint);

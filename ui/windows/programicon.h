@@ -15,3 +15,8 @@ QPixmap ProgramPicture(const QString& path);
 // pixels, so that a scaled screen or a large task switcher takes a sharp one. Made once; every
 // window shares it.
 QIcon ProgramIcon();
+
+// The same icon at the sizes a title bar or a task bar draws, up to 64 pixels: what a window shows
+// until it is on screen. The larger pictures are nine tenths of the icon's pixels, and the window
+// system is sent every size a window's icon has.
+QIcon SmallProgramIcon();
