@@ -25,6 +25,13 @@ from quendril_display import check, keys, type_text, wait_equal, wait_until  # n
 # and the first event pump of the run handles the second.
 LONG_PRIME_HEX = "$7FFFFFFFFFFFFFE7"
 
+# How long a program asked to close may take to end before the row fails. Its end (the windows
+# torn down, the accessibility bus and the display let go, in the sanitizer tree the leak check)
+# is the one wait whose work grows with whatever else the machine runs: on a machine busy with
+# four processes on two cores an idle program once took more than the usual 15 s. The limit only
+# catches a program that never ends; a program that ends is seen at once.
+PROGRAM_END_TIMEOUT = 60
+
 
 def row_is(p, row, expected):
     wait_equal(f"row {'ABCD'[row]}", lambda: p.entry_text(row), expected)
@@ -457,7 +464,7 @@ def close_main_during_help(p):
     keys("Escape")
     wait_until("the main window back", p.main_back)
     p.request_close(p.main)
-    wait_until("the program to end", lambda: p.proc.poll() is not None)
+    wait_until("the program to end", lambda: p.proc.poll() is not None, timeout=PROGRAM_END_TIMEOUT)
     check(p.proc.returncode == 0, f"the program ended with {p.proc.returncode}")
 
 
@@ -663,7 +670,7 @@ def close_during_run(p):
 
 def close_when_idle(p):
     p.request_close(p.main)
-    wait_until("the program to end", lambda: p.proc.poll() is not None)
+    wait_until("the program to end", lambda: p.proc.poll() is not None, timeout=PROGRAM_END_TIMEOUT)
     check(p.proc.returncode == 0, f"the program ended with {p.proc.returncode}")
 
 
