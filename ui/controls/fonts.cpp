@@ -6,7 +6,6 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QSet>
 #include <QStringList>
 #include <initializer_list>
 
@@ -46,13 +45,9 @@ bool SansSerifStrikeFits(int pixelHeight) {
 QString InstalledFamily(std::initializer_list<QString> families) {
   // The font database's own list, read once: asking it about each name would have the desktop
   // resolve every name as an alias first.
-  static const QSet<QString> installed = [] {
-    QSet<QString> names;
-    for (const QString& name : QFontDatabase::families()) names.insert(name.toCaseFolded());
-    return names;
-  }();
+  static const QStringList installed = QFontDatabase::families();
   for (const QString& family : families) {
-    if (installed.contains(family.toCaseFolded())) return family;
+    if (installed.contains(family, Qt::CaseInsensitive)) return family;
   }
   return *families.begin();
 }
