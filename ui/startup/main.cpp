@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "applicationsetup.h"
+#include "firstpaint.h"
 #include "helpunit.h"
 #include "startup.h"
 #include "Unit1.h"

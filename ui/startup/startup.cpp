@@ -3,9 +3,7 @@
 #include "startup.h"
 
 #include <QByteArray>
-#include <QEvent>
 #include <QList>
-#include <QTimer>
 #include <QWidget>
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "firstpaint.h"
 #include "project.h"
 
 #include "keyorder.h"
@@ -93,35 +92,7 @@ void WatchStartup(QtMsgType type, const QMessageLogContext& context, const QStri
       {type, context.file, context.line, context.function, context.category, text});
 }
 
-// Queues its action on the watched window's first paint event, which Qt handles with the paint
-// of the children and the flush to the screen in one go, so the action runs after all of that.
-// Of several watches on one window the one installed last sees the event first and queues first.
-class TFirstPaintWatch : public QObject {
- public:
-  TFirstPaintWatch(QWidget& window, std::function<void()> action)
-      : QObject(&window), action_(std::move(action)) {}
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint) {
-      watched->removeEventFilter(this);
-      QTimer::singleShot(0, this, [this] {
-        action_();
-        deleteLater();
-      });
-    }
-    return false;
-  }
-
- private:
-  std::function<void()> action_;
-};
-
 }  // namespace
-
-void AfterFirstPaint(QWidget& window, std::function<void()> action) {
-  window.installEventFilter(new TFirstPaintWatch(window, std::move(action)));
-}
 
 void QuitAtFirstPaintWhenAsked(QWidget& window) {
   if (qEnvironmentVariableIsEmpty("QUENDRIL_QUIT_AT_FIRST_PAINT")) return;

@@ -24,11 +24,6 @@ std::optional<std::string> CommandLineAnswer(int argc, const char* const* argv);
 // line on standard error when it could not be (a full disk, a closed pipe).
 int PrintAnswer(const std::string& answer);
 
-
-// Runs action once, from the event loop, right after window's first paint (the paint of its
-// children and the flush to the screen included).
-void AfterFirstPaint(QWidget& window, std::function<void()> action);
-
 // For start-up measurements: when the environment sets QUENDRIL_QUIT_AT_FIRST_PAINT, the program
 // ends at once (status 0, nothing torn down) after window's first paint, before any action that
 // AfterFirstPaint queued earlier for the same paint; otherwise nothing happens.

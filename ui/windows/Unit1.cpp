@@ -4,11 +4,11 @@
 
 #include <QApplication>
 #include <QScreen>
-#include <QTimer>
 #include <algorithm>
 
 #include "accessibility.h"
 #include "copymenus.h"
+#include "firstpaint.h"
 #include "programicon.h"
 #include "rows.h"
 
@@ -17,8 +17,15 @@ TForm1* Form1 = nullptr;
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Quendril"));
-  // The larger sizes follow once the window is on screen (see event()).
+  // The pictures of 128 and 256 pixels are read and sent to the window system only once the window
+  // is on screen. A title bar or a task bar keeps the picture it shows, which both icons hold
+  // alike; a large task switcher gets a sharp one. Windows without an icon of their own (the error
+  // box) take the application's.
   setWindowIcon(SmallProgramIcon());
+  AfterFirstPaint(*this, [this] {
+    setWindowIcon(ProgramIcon());
+    QApplication::setWindowIcon(ProgramIcon());
+  });
   resize(kClientWidth, kClientHeight);
   SetWindowLook();
   BuildControls();
@@ -42,22 +49,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 }
 
 TForm1::~TForm1() { qApp->removeEventFilter(this); }
-
-bool TForm1::event(QEvent* event) {
-  if (event->type() == QEvent::Paint && !iconComplete_) {
-    iconComplete_ = true;
-    // Queued behind the paint, its flush and whatever else waits: the pictures of 128 and 256
-    // pixels are read and sent to the window system only after the window is on screen. A title
-    // bar or a task bar keeps the picture it shows, which both icons hold alike; a large task
-    // switcher gets a sharp one. Windows without an icon of their own (the error box) take the
-    // application's.
-    QTimer::singleShot(0, this, [this] {
-      setWindowIcon(ProgramIcon());
-      QApplication::setWindowIcon(ProgramIcon());
-    });
-  }
-  return QWidget::event(event);
-}
 
 void TForm1::WireHandlers() {
   connect(PaintBox1, &TPaintBox::Painting, this, &TForm1::PaintBox1Paint);

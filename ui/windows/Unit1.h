@@ -94,15 +94,12 @@ class TForm1 : public QWidget {
   // The key preview: sees every key of the window's controls before the control does.
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  // Gives the window and the application the icon at every size once the window has been painted.
-  bool event(QEvent* event) override;
   // Whether a close comes from the window system (its title bar, a task bar, a compositor).
   bool IsWindowSystemClose(const QCloseEvent& event) const;
 
  private:
   // Gives the window its font, colour and the look it keeps while disabled.
   void SetWindowLook();
-  bool iconComplete_ = false;
   // Builds every control in its place; the focus starts in Edit1.
   void BuildControls();
   // Binds each control's events to the handlers below.
