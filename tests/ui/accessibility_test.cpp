@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "accessiblecontrols.h"
 #include "copymenus.h"
 #include "factortext.h"
 #include "window_fixture.h"
@@ -23,6 +24,10 @@ QAccessibleInterface* Accessible(const QString& objectName) {
                                                                : Form1->findChild<QObject*>(objectName);
   if (object == nullptr) return nullptr;
   return QAccessible::queryAccessibleInterface(object);
+}
+
+QString Described(const QRect& r) {
+  return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
 QString NameOf(const QString& objectName) {
@@ -109,6 +114,10 @@ class AccessibilityTest : public QObject {
   void arrowsReadAMenuOfUnavailableItems();
   void keyboardCopiesFactorisationAndResult_data();
   void keyboardCopiesFactorisationAndResult();
+  void everyControlIsPlacedInScreenPixels();
+  void textIsPlacedWhereTheFieldShowsIt_data();
+  void textIsPlacedWhereTheFieldShowsIt();
+  void menuItemsArePlacedWhereTheMenuDrawsThem();
 };
 
 void AccessibilityTest::init() {
@@ -366,9 +375,14 @@ void AccessibilityTest::keysOpenTheFieldsMenu() {
   QVERIFY2(items.contains(QStringLiteral("Plakken\tShift+Ins")), qPrintable(items.join(" | ")));
   QVERIFY2(items.contains(QStringLiteral("Kopieer ontbinding")), qPrintable(items.join(" | ")));
   QVERIFY2(items.contains(QStringLiteral("Kopieer ggd")), qPrintable(items.join(" | ")));
-  // The menu opens at the field, and Escape closes it with the focus still in the field.
+  // The menu opens at the field (where the screen has room for it there), and Escape closes it
+  // with the focus still in the field.
   const QRect field(EditOf(row)->mapToGlobal(QPoint(0, 0)), EditOf(row)->size());
-  QVERIFY(field.contains(menu->geometry().topLeft()));
+  const QRect menuAt = menu->geometry();
+  QVERIFY2(field.left() <= menuAt.left() && menuAt.left() <= field.right(),
+           qPrintable(Described(menuAt)));
+  if (field.bottom() + menuAt.height() <= menu->screen()->availableGeometry().bottom())
+    QVERIFY2(field.contains(menuAt.topLeft()), qPrintable(Described(menuAt)));
   QTest::keyClick(menu, Qt::Key_Escape);
   QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
   QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(EditOf(row)));
@@ -440,6 +454,132 @@ void AccessibilityTest::keyboardCopiesFactorisationAndResult() {
   QCOMPARE(QGuiApplication::clipboard()->text(), copied);
   if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
   QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(EditOf(row)));
+}
+
+namespace {
+
+// How many of the screen's pixels make one of the program's (2 in the scaled runs).
+double ScreenScale() { return Form1->windowHandle()->devicePixelRatio(); }
+
+// Where the screen shows a widget, in its own pixels, to within the pixel rounding leaves.
+bool PlacedAt(const QRect& reported, const QWidget& widget) {
+  const double f = ScreenScale();
+  const QPointF topLeft = widget.mapToGlobal(QPointF(0, 0)) * f;
+  return std::abs(reported.x() - topLeft.x()) <= 1 && std::abs(reported.y() - topLeft.y()) <= 1 &&
+         reported.width() == qRound(widget.width() * f) &&
+         reported.height() == qRound(widget.height() * f);
+}
+
+// The control a screen reader finds at a point of the screen, from the window down.
+QAccessibleInterface* DeepestAt(QAccessibleInterface* window, QPoint at) {
+  QAccessibleInterface* found = nullptr;
+  for (QAccessibleInterface* next = window->childAt(at.x(), at.y()); next != nullptr;
+       next = next->childAt(at.x(), at.y()))
+    found = next;
+  return found;
+}
+
+}  // namespace
+
+// fault 6: every control of both windows speaks through an interface of the program's, which
+// reports it where the screen shows it, in the screen's own pixels, and a point at a control's
+// middle finds that control.
+void AccessibilityTest::everyControlIsPlacedInScreenPixels() {
+  helpform->show();
+  QVERIFY(QTest::qWaitForWindowExposed(helpform));
+  for (QWidget* window : {static_cast<QWidget*>(Form1), static_cast<QWidget*>(helpform)}) {
+    QAccessibleInterface* top = QAccessible::queryAccessibleInterface(window);
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    widgets.prepend(window);
+    for (QWidget* widget : widgets) {
+      QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+      QVERIFY2(dynamic_cast<TPlacedAccessible*>(iface) != nullptr,
+               widget->metaObject()->className());
+      if (!widget->isVisible()) {
+        QCOMPARE(iface->rect(), QRect());
+        continue;
+      }
+      QVERIFY2(PlacedAt(iface->rect(), *widget),
+               qPrintable(widget->objectName() + QLatin1Char(' ') + Described(iface->rect())));
+      // Controls without children of their own are what a point finds (a viewport holds the
+      // help text's lines, found as the text itself).
+      if (widget == window || !widget->findChildren<QWidget*>().isEmpty() ||
+          (widget->parentWidget() != window && widget->parentWidget()->inherits("TMemo")))
+        continue;
+      QAccessibleInterface* found = DeepestAt(top, iface->rect().center());
+      QVERIFY2(found == iface, qPrintable(widget->objectName() + QStringLiteral(" found ") +
+                                          (found ? found->text(QAccessible::Name) : "nothing")));
+    }
+  }
+}
+
+void AccessibilityTest::textIsPlacedWhereTheFieldShowsIt_data() {
+  QTest::addColumn<QString>("text");
+  QTest::newRow("digits, as Qt draws them") << "1234567";
+  QTest::newRow("a reordered text, as the field draws it") << QStringLiteral("\u202e123");
+}
+
+// fault 6: each character of an entry field is reported where the field shows it, left to right
+// inside the field, and a point in a character's left half is the place before it.
+void AccessibilityTest::textIsPlacedWhereTheFieldShowsIt() {
+  QFETCH(QString, text);
+  TEdit* edit = EditOf(1);
+  edit->setText(text);
+  edit->setCursorPosition(2);
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(edit);
+  QAccessibleTextInterface* textIface = iface->textInterface();
+  QVERIFY(textIface != nullptr);
+  QCOMPARE(textIface->characterCount(), text.size());
+  const QRect field = iface->rect();
+  int lastRight = field.left();
+  for (int i = text.startsWith(QChar(0x202E)) ? 1 : 0; i < text.size(); ++i) {
+    const QRect c = textIface->characterRect(i);
+    QVERIFY2(field.contains(c), qPrintable(QString::number(i) + QLatin1Char(' ') + Described(c)));
+    QVERIFY2(c.left() >= lastRight - 1, qPrintable(QString::number(i)));
+    lastRight = c.right();
+    QCOMPARE(textIface->offsetAtPoint(QPoint(c.left() + c.width() / 4, c.center().y())), i);
+  }
+  QCOMPARE(textIface->characterRect(static_cast<int>(text.size())), QRect());
+  QCOMPARE(textIface->offsetAtPoint(field.bottomRight() + QPoint(5, 5)), -1);
+  // Where Qt draws the text, its cursor stands where the character after it begins.
+  if (!text.startsWith(QChar(0x202E))) {
+    const double f = ScreenScale();
+    const QRectF cursor = edit->inputMethodQuery(Qt::ImCursorRectangle).toRectF();
+    const double cursorX = (edit->mapToGlobal(QPointF(cursor.center().x(), 0)).x()) * f;
+    QVERIFY2(std::abs(textIface->characterRect(2).left() - cursorX) <= 1.5 * f,
+             qPrintable(QString::number(cursorX)));
+  }
+}
+
+// fault 6: a menu's items are reported where the menu draws them, and a point at an item's middle
+// finds that item.
+void AccessibilityTest::menuItemsArePlacedWhereTheMenuDrawsThem() {
+  EditOf(1)->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(Form1->windowHandle(), Qt::Key_F10, Qt::ShiftModifier);
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  QVERIFY2(menu != nullptr, "no menu opened");
+  QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(menu);
+  QVERIFY(dynamic_cast<TPlacedAccessible*>(shown) != nullptr);
+  QVERIFY(PlacedAt(shown->rect(), *menu));
+  int items = 0;
+  for (int i = 0; i < shown->childCount(); ++i) {
+    QAccessibleInterface* item = shown->child(i);
+    QAction* action = qobject_cast<QAction*>(item->object());
+    QVERIFY(action != nullptr);
+    QCOMPARE(shown->indexOfChild(item), i);
+    QCOMPARE(item->parent(), shown);
+    if (action->isSeparator()) continue;
+    ++items;
+    const QRect drawn = menu->actionGeometry(action);
+    const double f = ScreenScale();
+    const QPointF topLeft = menu->mapToGlobal(QPointF(drawn.topLeft())) * f;
+    QVERIFY(std::abs(item->rect().x() - topLeft.x()) <= 1);
+    QVERIFY(std::abs(item->rect().y() - topLeft.y()) <= 1);
+    QCOMPARE(item->rect().size(), (QSizeF(drawn.size()) * f).toSize());
+    QCOMPARE(shown->childAt(item->rect().center().x(), item->rect().center().y()), item);
+  }
+  QVERIFY(items >= 4);
+  menu->close();
 }
 
 QUENDRIL_UI_TEST_MAIN(AccessibilityTest)

@@ -288,6 +288,39 @@ int TEdit::HeldOrderPositionAt(QPoint at) {
   return std::clamp(position - 1, 0, static_cast<int>(text().size()));
 }
 
+QRect TEdit::CharacterRect(int offset) {
+  if (offset < 0 || offset >= text().size()) return {};
+  if (DrawsHeldOrder()) {
+    QTextLayout layout;
+    const THeldOrderLine line = LayOutHeldOrder(layout);
+    const QTextLine textLine = layout.lineAt(0);
+    const qreal left = textLine.cursorToX(offset + 1);  // after the override that opens the text
+    const qreal right = textLine.cursorToX(offset + 2);
+    return QRect(line.topLeft.x() + qRound(left), line.topLeft.y(), qRound(right - left),
+                 qRound(textLine.height()));
+  }
+  // Qt lays the text out on one line, left to right, and scrolls that line as the cursor moves;
+  // how far it has scrolled shows in the cursor's rectangle, whose middle is the cursor.
+  QTextLayout layout(text(), font());
+  QTextOption option = layout.textOption();
+  option.setTextDirection(Qt::LeftToRight);
+  option.setFlags(QTextOption::IncludeTrailingSpaces);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  const QTextLine textLine = layout.createLine();
+  layout.endLayout();
+  const QRectF cursor = inputMethodQuery(Qt::ImCursorRectangle).toRectF();
+  const qreal shift = cursor.center().x() - textLine.cursorToX(cursorPosition());
+  const qreal left = textLine.cursorToX(offset) + shift;
+  const qreal right = textLine.cursorToX(offset + 1) + shift;
+  return QRect(qRound(left), qRound(cursor.top()), qRound(right - left),
+               std::max(1, qRound(cursor.height()) - 1));
+}
+
+int TEdit::PositionAt(QPoint at) {
+  return DrawsHeldOrder() ? HeldOrderPositionAt(at) : cursorPositionAt(at);
+}
+
 void TEdit::MoveCursorTo(int position, bool mark) {
   if (!mark) {
     setCursorPosition(position);

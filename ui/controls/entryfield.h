@@ -62,6 +62,13 @@ class TEdit : public QLineEdit, public TEntryField {
   // listeners of ContextMenuOpening add.
   QMenu* CreateContextMenu();
 
+  // Where the character at offset stands in the field as the field shows it, in the field's
+  // coordinates; an empty rectangle for an offset outside the text.
+  QRect CharacterRect(int offset);
+  // The place between two characters nearest to at (the field's coordinates), as the field shows
+  // its text.
+  int PositionAt(QPoint at);
+
  signals:
   // The field's context menu is made, its standard items in place; a listener adds its own items
   // after them.

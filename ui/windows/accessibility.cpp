@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "accessiblecontrols.h"
 #include "entryfield.h"
 #include "factortext.h"
 #include "groupbox.h"
@@ -30,34 +31,34 @@ QString StripDescription(std::uint8_t row) {
 }
 
 // A frame: a grouping named by its caption, whatever the caption is at the time.
-class TGroupBoxAccessible : public QAccessibleWidget {
+class TGroupBoxAccessible : public TPlacedAccessible {
  public:
-  explicit TGroupBoxAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Grouping) {}
+  explicit TGroupBoxAccessible(QWidget* w) : TPlacedAccessible(w, QAccessible::Grouping) {}
 
   QString text(QAccessible::Text t) const override {
     if (t == QAccessible::Name) return static_cast<const TGroupBox*>(widget())->title();
-    return QAccessibleWidget::text(t);
+    return TPlacedAccessible::text(t);
   }
 };
 
 // A factor strip: static text whose name is the factorisation it shows ("2^3 · 3^2 · 5") and
 // whose description reads it out in words.
-class TStripAccessible : public QAccessibleWidget {
+class TStripAccessible : public TPlacedAccessible {
  public:
-  explicit TStripAccessible(TRowStrip* w) : QAccessibleWidget(w, QAccessible::StaticText) {}
+  explicit TStripAccessible(TRowStrip* w) : TPlacedAccessible(w, QAccessible::StaticText) {}
 
   QString text(QAccessible::Text t) const override {
     const std::uint8_t row = static_cast<const TRowStrip*>(widget())->Row();
     if (t == QAccessible::Name) return FactorisationText(row, TFactorText::Shown);
     if (t == QAccessible::Description) return StripDescription(row);
-    return QAccessibleWidget::text(t);
+    return TPlacedAccessible::text(t);
   }
 };
 
 // The logo: a link to the project's web site, followed by its press action.
-class TLinkAccessible : public QAccessibleWidget {
+class TLinkAccessible : public TPlacedAccessible {
  public:
-  explicit TLinkAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Link) {}
+  explicit TLinkAccessible(QWidget* w) : TPlacedAccessible(w, QAccessible::Link) {}
 
   QStringList actionNames() const override { return {pressAction()}; }
 
@@ -70,29 +71,29 @@ class TLinkAccessible : public QAccessibleWidget {
 
 // A top-level window: the main window speaks as a frame, the help window as a dialog, so that a
 // screen reader announces the window it enters.
-class TWindowAccessible : public QAccessibleWidget {
+class TWindowAccessible : public TPlacedAccessible {
  public:
-  TWindowAccessible(QWidget* w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
+  TWindowAccessible(QWidget* w, QAccessible::Role role) : TPlacedAccessible(w, role) {}
 
   QString text(QAccessible::Text t) const override {
     if (t == QAccessible::Name) return widget()->windowTitle();
-    return QAccessibleWidget::text(t);
+    return TPlacedAccessible::text(t);
   }
 };
 
 // The help text: a read-only text that can be read line by line, selected and copied, and offers
 // no editable text: whatever asks to change it changes nothing.
-class TMemoAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class TMemoAccessible : public TPlacedAccessible, public QAccessibleTextInterface {
  public:
-  explicit TMemoAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::EditableText) {}
+  explicit TMemoAccessible(QWidget* w) : TPlacedAccessible(w, QAccessible::EditableText) {}
 
   void* interface_cast(QAccessible::InterfaceType t) override {
     if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-    return QAccessibleWidget::interface_cast(t);
+    return TPlacedAccessible::interface_cast(t);
   }
 
   QAccessible::State state() const override {
-    QAccessible::State s = QAccessibleWidget::state();
+    QAccessible::State s = TPlacedAccessible::state();
     s.readOnly = true;
     s.editable = false;
     s.multiLine = true;
@@ -102,7 +103,7 @@ class TMemoAccessible : public QAccessibleWidget, public QAccessibleTextInterfac
 
   QString text(QAccessible::Text t) const override {
     if (t == QAccessible::Value) return Memo()->toPlainText();
-    return QAccessibleWidget::text(t);
+    return TPlacedAccessible::text(t);
   }
   void setText(QAccessible::Text, const QString&) override {}
 
@@ -144,10 +145,10 @@ class TMemoAccessible : public QAccessibleWidget, public QAccessibleTextInterfac
     c.setPosition(Clamp(offset));
     QRect r = Memo()->cursorRect(c);
     r.setWidth(Memo()->fontMetrics().averageCharWidth());
-    return QRect(Memo()->viewport()->mapToGlobal(r.topLeft()), r.size());
+    return ScreenRect(*Memo()->viewport(), r);
   }
   int offsetAtPoint(const QPoint& point) const override {
-    const QPoint local = Memo()->viewport()->mapFromGlobal(point);
+    const QPoint local = WidgetPoint(*Memo()->viewport(), point);
     if (!Memo()->viewport()->rect().contains(local)) return -1;
     return Memo()->cursorForPosition(local).position();
   }
@@ -170,9 +171,13 @@ class TMemoAccessible : public QAccessibleWidget, public QAccessibleTextInterfac
   int Clamp(int offset) const { return std::clamp(offset, 0, characterCount()); }
 };
 
+// Every widget of the windows, the error box and the menus speaks through an interface of the
+// program's, which places it in the screen's own pixels. The factory is asked with each class name
+// from the widget's own down; it answers at the first.
 QAccessibleInterface* ProgramWidgetAccessible(const QString& className, QObject* object) {
-  auto* widget = qobject_cast<QWidget*>(object);
-  if (widget == nullptr) return nullptr;
+  if (!object->isWidgetType() || className != QLatin1String(object->metaObject()->className()))
+    return nullptr;
+  auto* widget = static_cast<QWidget*>(object);
   if (className == QLatin1String("TForm1")) return new TWindowAccessible(widget, QAccessible::Window);
   if (className == QLatin1String("Thelpform"))
     return new TWindowAccessible(widget, QAccessible::Dialog);
@@ -181,7 +186,7 @@ QAccessibleInterface* ProgramWidgetAccessible(const QString& className, QObject*
   if (className == QLatin1String("TRowStrip"))
     return new TStripAccessible(static_cast<TRowStrip*>(widget));
   if (className == QLatin1String("TImage")) return new TLinkAccessible(widget);
-  return nullptr;
+  return StandardControlAccessible(widget);
 }
 
 // Tells assistive technology that what the strip shows may have changed; the name and the
@@ -203,12 +208,7 @@ void AnnounceStripChanges(TRowStrip& strip) {
 // before the factory was installed, may have left Qt's plain interface in its cache.
 void DropPlainInterface(QWidget* w) {
   QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
-  if (iface == nullptr || dynamic_cast<TGroupBoxAccessible*>(iface) != nullptr ||
-      dynamic_cast<TWindowAccessible*>(iface) != nullptr ||
-      dynamic_cast<TMemoAccessible*>(iface) != nullptr ||
-      dynamic_cast<TStripAccessible*>(iface) != nullptr ||
-      dynamic_cast<TLinkAccessible*>(iface) != nullptr)
-    return;
+  if (iface == nullptr || dynamic_cast<TPlacedAccessible*>(iface) != nullptr) return;
   QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
 }
 

@@ -13,9 +13,9 @@ class TGroupBox;
 class TImage;
 class TRowStrip;
 
-// Lets the program's own widgets (windows, frames, strips, logo, help text) speak through the
-// interfaces below. Call before any window is built: a change event while a control is built makes
-// Qt pick and keep an interface for it.
+// Lets every widget of the program (its own and the standard controls) speak through the program's
+// interfaces, which place them in the screen's own pixels. Call before any window is built: a
+// change event while a control is built makes Qt pick and keep an interface for it.
 void InstallAccessibleFactory();
 
 // Makes the main window speak as a frame, its frames as groupings named by their captions (the

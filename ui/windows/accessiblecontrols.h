@@ -1,0 +1,33 @@
+// What a screen reader, a magnifier or mouse review learns of the standard controls (entry fields,
+// buttons, labels, scroll bars, menus, the error box), and where each one is on the screen.
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QAccessibleWidget>
+#include <QPoint>
+#include <QRect>
+
+class QWidget;
+
+// A rectangle in a widget's own coordinates as the screen's own pixels, where assistive
+// technology looks and points. Qt scales the whole program by a factor of its own (its scale
+// setting, a desktop's scale on X), and the screen's pixels are that many times as many; a window
+// may stand at half a pixel of Qt's, which only the screen's pixels hold exactly.
+QRect ScreenRect(const QWidget& widget, const QRect& local);
+// A point in the screen's own pixels in a widget's own coordinates.
+QPoint WidgetPoint(const QWidget& widget, QPoint screen);
+
+// A control as assistive technology sees it, placed in the screen's own pixels: its rectangle,
+// and the child found at a point, which every control's interface answers in the same pixels.
+class TPlacedAccessible : public QAccessibleWidget {
+ public:
+  TPlacedAccessible(QWidget* widget, QAccessible::Role role, const QString& name = QString())
+      : QAccessibleWidget(widget, role, name) {}
+
+  QRect rect() const override;
+  QAccessibleInterface* childAt(int x, int y) const override;
+};
+
+// The interface for a standard control in the windows, the error box and the menus, or none for
+// a kind of control they do not hold (which keeps Qt's own).
+QAccessibleInterface* StandardControlAccessible(QWidget* widget);
