@@ -1116,8 +1116,11 @@ ORDER = [
 # With the display scaled (QT_SCALE_FACTOR), what the program lays out in its own pixels covers
 # more of the screen's. A magnifier, a mouse review or a click made for a user goes where the
 # accessibility bus says a control is, so the bus speaks in the screen's pixels: the rectangles
-# below are compared with what the X server shows (xwininfo) and checked by real clicks. At a
-# fractional scale a control's edges round to whole pixels, hence the slack.
+# below are compared with what the X server shows (xwininfo) and checked by real clicks. Qt holds
+# a window's place in its own pixels as whole numbers, so a window whose X client area starts at a
+# pixel the scale does not divide is reported up to a pixel off, and every control in it with it;
+# at a fractional scale a control's edges and sizes round to whole pixels as well. Hence the slack:
+# on places, and at a fractional scale on sizes.
 
 def inside(inner, outer, slack=0):
     """inner lies within outer, give or take slack pixels at each edge, and is not empty."""
@@ -1138,13 +1141,14 @@ def described(accessible):
                                   accessible.description and f"({accessible.description})"]))
 
 
-def windows_report_client_areas(slack):
+def windows_report_client_areas(slack, size_slack):
     def run(p):
         show_help(p)
         for title, wid in [(qd.MAIN_TITLE, p.main), (qd.HELP_TITLE, p.help_window())]:
             reported = p.extents(p.window_accessible(title))
             area = p.client_area(wid)
-            check(all(abs(a - b) <= slack for a, b in zip(reported, area)),
+            check(all(abs(a - b) <= allowed for a, b, allowed
+                      in zip(reported, area, (slack, slack, size_slack, size_slack))),
                   f"the window {title!r} reports {reported}; on the screen it covers {area}")
     return run
 
@@ -1208,7 +1212,8 @@ def right_click_on_row_a(p):
 
 def characters_where_reported(slack):
     """The characters typed in row A lie in its rectangle, left to right; the bus finds the
-    middle one at its own centre; and a click a quarter into it puts the cursor before it."""
+    middle one anywhere in it (a quarter, half and three quarters across); and a click a quarter
+    into it puts the cursor before it."""
     def run(p):
         typed(p, "123")
         field = p.entries()[0]
@@ -1219,9 +1224,12 @@ def characters_where_reported(slack):
             check(inside(rect, box, slack),
                   f"character {i} reports {rect}, not inside row A's {box}")
         check(chars[0][0] < chars[1][0] < chars[2][0], f"the characters report {chars}")
-        offset = text.getOffsetAtPoint(*centre(chars[1]), qd.pyatspi.DESKTOP_COORDS)
-        check(offset == 1, f"at the centre of character 1 {chars[1]} the bus finds offset {offset}")
         x, y, w, h = chars[1]
+        for quarters in (1, 2, 3):
+            point = (x + w * quarters // 4, y + h // 2)
+            offset = text.getOffsetAtPoint(*point, qd.pyatspi.DESKTOP_COORDS)
+            check(offset == 1, f"at {point}, {quarters}/4 across character 1 {chars[1]}, the "
+                  f"bus finds offset {offset}")
         qd.click_at(x + w // 4, y + h // 2)
         keys("5")
         row_is(p, 0, "1523")
@@ -1282,9 +1290,11 @@ def error_box_ok_clicked(p):
     wait_until("the error box gone after a click on OK", lambda: p.error_box() is None)
 
 
-def scaled_rows(slack):
+def scaled_rows(slack, size_slack):
+    """The rows at a scale, allowing slack pixels on places and size_slack on sizes."""
     return [
-        ("fault 6: the windows report their X client areas", windows_report_client_areas(slack)),
+        ("fault 6: the windows report their X client areas",
+         windows_report_client_areas(slack, size_slack)),
         ("fault 6: every control lies in the main window and is found at its centre",
          controls_found_where_reported(slack)),
         ("fault 6: a click at row C's reported centre focuses row C", click_on_row_c),
@@ -1300,8 +1310,8 @@ def scaled_rows(slack):
     ]
 
 
-SCALED = scaled_rows(0)
-SCALED_1_5 = scaled_rows(2)
+SCALED = scaled_rows(1, 0)
+SCALED_1_5 = scaled_rows(2, 2)
 
 
 TABLES = {
