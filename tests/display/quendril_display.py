@@ -405,21 +405,41 @@ class Program:
         return not self.is_viewable(wid) and self.is_active(self.main)
 
     @staticmethod
-    def frame(wid):
-        """The outer frame of window wid on the screen, as (left, top, width, height): its client
-        area grown by the frame extents the window manager gives it."""
+    def client_area(wid):
+        """Where X window wid's own content lies on the screen, in the screen's pixels, as (left,
+        top, width, height): what the X server shows, whatever the program believes."""
         info = subprocess.run(["xwininfo", "-id", str(wid)], capture_output=True, text=True,
                               check=True).stdout
 
         def field(name):
             return int(re.search(rf"{name}:\s*(-?\d+)", info).group(1))
 
+        return (field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
+                field("Height"))
+
+    @classmethod
+    def frame(cls, wid):
+        """The outer frame of window wid on the screen, as (left, top, width, height): its client
+        area grown by the frame extents the window manager gives it."""
+        x, y, width, height = cls.client_area(wid)
         extents = subprocess.run(["xprop", "-id", str(wid), "_NET_FRAME_EXTENTS"],
                                  capture_output=True, text=True).stdout
         numbers = [int(n) for n in re.findall(r"-?\d+", extents.partition("=")[2])]
         left, right, top, bottom = numbers if len(numbers) == 4 else (0, 0, 0, 0)
-        return (field("Absolute upper-left X") - left, field("Absolute upper-left Y") - top,
-                field("Width") + left + right, field("Height") + top + bottom)
+        return (x - left, y - top, width + left + right, height + top + bottom)
+
+    def popup_windows(self):
+        """The program's X windows on screen that the window manager does not frame (its popup
+        menus), by id."""
+        result = subprocess.run(["xdotool", "search", "--all", "--pid", str(self.proc.pid)],
+                                capture_output=True, text=True)
+        found = []
+        for wid in (int(w) for w in result.stdout.split()):
+            out = subprocess.run(["xwininfo", "-id", str(wid)], capture_output=True,
+                                 text=True).stdout
+            if "IsViewable" in out and re.search(r"Override Redirect State:\s*yes", out):
+                found.append(wid)
+        return found
 
     @staticmethod
     def wm_class(wid):
