@@ -520,7 +520,7 @@ void AccessibilityTest::textIsPlacedWhereTheFieldShowsIt_data() {
 }
 
 // fault 6: each character of an entry field is reported where the field shows it, left to right
-// inside the field, and a point in a character's left half is the place before it.
+// inside the field, and a point anywhere across a character is that character.
 void AccessibilityTest::textIsPlacedWhereTheFieldShowsIt() {
   QFETCH(QString, text);
   TEdit* edit = EditOf(1);
@@ -537,7 +537,9 @@ void AccessibilityTest::textIsPlacedWhereTheFieldShowsIt() {
     QVERIFY2(field.contains(c), qPrintable(QString::number(i) + QLatin1Char(' ') + Described(c)));
     QVERIFY2(c.left() >= lastRight - 1, qPrintable(QString::number(i)));
     lastRight = c.right();
-    QCOMPARE(textIface->offsetAtPoint(QPoint(c.left() + c.width() / 4, c.center().y())), i);
+    for (int quarter = 1; quarter <= 3; ++quarter)
+      QCOMPARE(textIface->offsetAtPoint(QPoint(c.left() + c.width() * quarter / 4, c.center().y())),
+               i);
   }
   QCOMPARE(textIface->characterRect(static_cast<int>(text.size())), QRect());
   QCOMPARE(textIface->offsetAtPoint(field.bottomRight() + QPoint(5, 5)), -1);

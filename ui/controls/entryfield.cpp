@@ -296,7 +296,7 @@ QRect TEdit::CharacterRect(int offset) {
     const QTextLine textLine = layout.lineAt(0);
     const qreal left = textLine.cursorToX(offset + 1);  // after the override that opens the text
     const qreal right = textLine.cursorToX(offset + 2);
-    return QRect(line.topLeft.x() + qRound(left), line.topLeft.y(), qRound(right - left),
+    return QRect(line.topLeft.x() + qRound(left), line.topLeft.y(), qRound(right) - qRound(left),
                  qRound(textLine.height()));
   }
   // Qt lays the text out on one line, left to right, and scrolls that line as the cursor moves;
@@ -313,7 +313,7 @@ QRect TEdit::CharacterRect(int offset) {
   const qreal shift = cursor.center().x() - textLine.cursorToX(cursorPosition());
   const qreal left = textLine.cursorToX(offset) + shift;
   const qreal right = textLine.cursorToX(offset + 1) + shift;
-  return QRect(qRound(left), qRound(cursor.top()), qRound(right - left),
+  return QRect(qRound(left), qRound(cursor.top()), qRound(right) - qRound(left),
                std::max(1, qRound(cursor.height()) - 1));
 }
 

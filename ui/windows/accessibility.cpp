@@ -150,7 +150,7 @@ class TMemoAccessible : public TPlacedAccessible, public QAccessibleTextInterfac
   int offsetAtPoint(const QPoint& point) const override {
     const QPoint local = WidgetPoint(*Memo()->viewport(), point);
     if (!Memo()->viewport()->rect().contains(local)) return -1;
-    return Memo()->cursorForPosition(local).position();
+    return CharacterAtPoint(*this, Memo()->cursorForPosition(local).position(), point);
   }
   void scrollToSubstring(int startIndex, int endIndex) override {
     QTextCursor c(Memo()->document());

@@ -135,7 +135,7 @@ class TEditAccessible : public TPlacedAccessible,
   int offsetAtPoint(const QPoint& point) const override {
     const QPoint local = WidgetPoint(*Edit(), point);
     if (!Edit()->rect().contains(local)) return -1;
-    return Edit()->PositionAt(local);
+    return CharacterAtPoint(*this, Edit()->PositionAt(local), point);
   }
   void scrollToSubstring(int startIndex, int endIndex) override {
     Edit()->setCursorPosition(Clamp(endIndex));
@@ -486,6 +486,14 @@ QPoint WidgetPoint(const QWidget& widget, QPoint screen) {
   const double f = ScreenPixelsPerPixel(widget);
   const QPointF origin = ScreenOrigin(widget);
   return widget.mapFromGlobal(origin + (QPointF(screen) - origin) / f).toPoint();
+}
+
+int CharacterAtPoint(const QAccessibleTextInterface& text, int nearestPlace, QPoint point) {
+  if (nearestPlace > 0) {
+    const QRect before = text.characterRect(nearestPlace - 1);
+    if (point.x() >= before.left() && point.x() <= before.right()) return nearestPlace - 1;
+  }
+  return nearestPlace;
 }
 
 QRect TPlacedAccessible::rect() const {

@@ -17,6 +17,10 @@ QRect ScreenRect(const QWidget& widget, const QRect& local);
 // A point in the screen's own pixels in a widget's own coordinates.
 QPoint WidgetPoint(const QWidget& widget, QPoint screen);
 
+// The character of a text at a point (screen pixels): the one before the place between characters
+// nearest the point where that character covers the point, else the one after it.
+int CharacterAtPoint(const QAccessibleTextInterface& text, int nearestPlace, QPoint point);
+
 // A control as assistive technology sees it, placed in the screen's own pixels: its rectangle,
 // and the child found at a point, which every control's interface answers in the same pixels.
 class TPlacedAccessible : public QAccessibleWidget {
