@@ -114,6 +114,7 @@ class AccessibilityTest : public QObject {
   void arrowsReadAMenuOfUnavailableItems();
   void keyboardCopiesFactorisationAndResult_data();
   void keyboardCopiesFactorisationAndResult();
+  void controlsTellStatesActionsAndKeys();
   void everyControlIsPlacedInScreenPixels();
   void textIsPlacedWhereTheFieldShowsIt_data();
   void textIsPlacedWhereTheFieldShowsIt();
@@ -480,6 +481,31 @@ QAccessibleInterface* DeepestAt(QAccessibleInterface* window, QPoint at) {
 }
 
 }  // namespace
+
+// What a screen reader tells of the controls besides their names: an entry field is editable
+// text with the field's own menu, a label read-only text, and a command button is pressed by its
+// action and its access key, and controls what its click does.
+void AccessibilityTest::controlsTellStatesActionsAndKeys() {
+  const QAccessible::State field = Accessible(QStringLiteral("Edit1"))->state();
+  QVERIFY(field.editable && field.selectableText && field.hasPopup && !field.readOnly);
+  QVERIFY(Accessible(QStringLiteral("msgText"))->state().readOnly);
+  QAccessibleInterface* stop = Accessible(QStringLiteral("BitBtn2"));
+  QAccessibleActionInterface* actions = stop->actionInterface();
+  QVERIFY(actions != nullptr);
+  QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+  QCOMPARE(actions->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
+           QStringList{QKeySequence(Qt::ALT | Qt::Key_S).toString(QKeySequence::NativeText)});
+  QVERIFY(!stop->relations(QAccessible::Controlled).isEmpty());
+  QCOMPARE(Accessible(QStringLiteral("SpeedButton1"))
+               ->actionInterface()
+               ->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
+           QStringList());
+  // Pressed through the bus, a reset button empties its row as a click does.
+  EditOf(1)->setText(QStringLiteral("12"));
+  Accessible(QStringLiteral("SpeedButton1"))->actionInterface()->doAction(
+      QAccessibleActionInterface::pressAction());
+  QTRY_COMPARE(EditOf(1)->text(), QString());
+}
 
 // fault 6: every control of both windows speaks through an interface of the program's, which
 // reports it where the screen shows it, in the screen's own pixels, and a point at a control's

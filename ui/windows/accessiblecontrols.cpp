@@ -69,7 +69,9 @@ class TEditAccessible : public TPlacedAccessible,
                         public QAccessibleTextInterface,
                         public QAccessibleEditableTextInterface {
  public:
-  explicit TEditAccessible(TEdit* edit) : TPlacedAccessible(edit, QAccessible::EditableText) {}
+  explicit TEditAccessible(TEdit* edit) : TPlacedAccessible(edit, QAccessible::EditableText) {
+    addControllingSignal(QStringLiteral("returnPressed()"));
+  }
 
   void* interface_cast(QAccessible::InterfaceType t) override {
     if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
@@ -172,7 +174,9 @@ class TEditAccessible : public TPlacedAccessible,
 class TButtonAccessible : public TPlacedAccessible {
  public:
   explicit TButtonAccessible(QAbstractButton* button)
-      : TPlacedAccessible(button, QAccessible::PushButton) {}
+      : TPlacedAccessible(button, QAccessible::PushButton) {
+    addControllingSignal(QStringLiteral("clicked(bool)"));
+  }
 
   QString text(QAccessible::Text t) const override {
     if (t == QAccessible::Name) {
@@ -245,6 +249,12 @@ class TLabelAccessible : public TPlacedAccessible, public QAccessibleImageInterf
     return Label()->pixmap().isNull() ? QAccessible::StaticText : QAccessible::Graphic;
   }
 
+  QAccessible::State state() const override {
+    QAccessible::State s = TPlacedAccessible::state();
+    s.readOnly = true;
+    return s;
+  }
+
   QString text(QAccessible::Text t) const override {
     if (t == QAccessible::Name) {
       const QString name = widget()->accessibleName();
@@ -281,7 +291,9 @@ class TLabelAccessible : public TPlacedAccessible, public QAccessibleImageInterf
 class TScrollBarAccessible : public TPlacedAccessible, public QAccessibleValueInterface {
  public:
   explicit TScrollBarAccessible(QScrollBar* bar)
-      : TPlacedAccessible(bar, QAccessible::ScrollBar) {}
+      : TPlacedAccessible(bar, QAccessible::ScrollBar) {
+    addControllingSignal(QStringLiteral("valueChanged(int)"));
+  }
 
   void* interface_cast(QAccessible::InterfaceType t) override {
     if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
@@ -361,7 +373,6 @@ class TMenuItemAccessible : public QAccessibleInterface, public QAccessibleActio
     }
     if (!action_->isVisible() || !menu_->isVisible()) s.invisible = true;
     if (action_->isSeparator()) return s;
-    s.focusable = true;
     if (menu_->activeAction() == action_) {
       s.focused = true;
       s.hotTracked = true;
@@ -376,7 +387,8 @@ class TMenuItemAccessible : public QAccessibleInterface, public QAccessibleActio
   }
 
   QStringList actionNames() const override {
-    if (!isValid() || action_->isSeparator() || !action_->isEnabled()) return {};
+    // A greyed item keeps its action, which does nothing; its state says it is greyed.
+    if (!isValid() || action_->isSeparator()) return {};
     return {action_->menu() != nullptr ? showMenuAction() : pressAction()};
   }
   void doAction(const QString& name) override {
