@@ -1143,12 +1143,15 @@ def described(accessible):
 
 def windows_report_client_areas(slack, size_slack):
     def run(p):
+        # A Wayland compositor sizes a window as it lays out its screen, to a size the scale need
+        # not divide: the program then takes the nearest size in its own pixels.
+        size_slack_here = max(size_slack, 1) if p.desktop.wayland else size_slack
         show_help(p)
         for title, wid in [(qd.MAIN_TITLE, p.main), (qd.HELP_TITLE, p.help_window())]:
             reported = p.extents(p.window_accessible(title))
             area = p.client_area(wid)
             check(all(abs(a - b) <= allowed for a, b, allowed
-                      in zip(reported, area, (slack, slack, size_slack, size_slack))),
+                      in zip(reported, area, (slack, slack, size_slack_here, size_slack_here))),
                   f"the window {title!r} reports {reported}; on the screen it covers {area}")
     return run
 
@@ -1158,11 +1161,13 @@ def windows_report_client_areas(slack, size_slack):
 MAIN_CONTROLS = 25
 
 
-def deepest_at(root, point):
+def deepest_at(p, root, point):
     """The innermost control under point (screen pixels) that the bus finds from root."""
+    dx, dy = p._believed_offset(root)
     found = root
     while True:
-        child = found.queryComponent().getAccessibleAtPoint(*point, qd.pyatspi.DESKTOP_COORDS)
+        child = found.queryComponent().getAccessibleAtPoint(point[0] - dx, point[1] - dy,
+                                                            qd.pyatspi.DESKTOP_COORDS)
         if child is None or child == found:
             return found
         found = child
@@ -1177,7 +1182,7 @@ def within(accessible, ancestor):
 
 
 def controls_found_where_reported(slack):
-    """Every control lies in the main window's X client area, and the bus finds it at the centre
+    """Every control lies in the main window's client area, and the bus finds it at the centre
     of its rectangle (a frame: it or what it holds)."""
     def run(p):
         window = p.window_accessible()
@@ -1188,8 +1193,8 @@ def controls_found_where_reported(slack):
         for control in controls:
             rect = p.extents(control)
             check(inside(rect, area, slack), f"the {described(control)} reports {rect}, not "
-                  f"inside the main window's X client area {area}")
-            found = deepest_at(window, centre(rect))
+                  f"inside the main window's client area {area}")
+            found = deepest_at(p, window, centre(rect))
             check(within(found, control), f"at the centre of the {described(control)} {rect} "
                   f"the bus finds the {described(found)}")
     return run
@@ -1218,8 +1223,7 @@ def characters_where_reported(slack):
         typed(p, "123")
         field = p.entries()[0]
         box = p.extents(field)
-        text = field.queryText()
-        chars = [tuple(text.getCharacterExtents(i, qd.pyatspi.DESKTOP_COORDS)) for i in range(3)]
+        chars = [p.character_extents(field, i) for i in range(3)]
         for i, rect in enumerate(chars):
             check(inside(rect, box, slack),
                   f"character {i} reports {rect}, not inside row A's {box}")
@@ -1227,7 +1231,7 @@ def characters_where_reported(slack):
         x, y, w, h = chars[1]
         for quarters in (1, 2, 3):
             point = (x + w * quarters // 4, y + h // 2)
-            offset = text.getOffsetAtPoint(*point, qd.pyatspi.DESKTOP_COORDS)
+            offset = p.offset_at_point(field, point)
             check(offset == 1, f"at {point}, {quarters}/4 across character 1 {chars[1]}, the "
                   f"bus finds offset {offset}")
         qd.click_at(x + w // 4, y + h // 2)
@@ -1237,7 +1241,7 @@ def characters_where_reported(slack):
 
 
 def help_text_in_help_window(slack):
-    """The help text lies in the help window's X client area, and every part of it that reports
+    """The help text lies in the help window's client area, and every part of it that reports
     itself on screen lies in it: its page, and a scroll bar only while one is shown (the text
     fits here, and the hidden scroll bars report neither a place nor the showing state)."""
     def run(p):
@@ -1246,7 +1250,7 @@ def help_text_in_help_window(slack):
         box = p.extents(memo)
         area = p.client_area(p.help_window())
         check(inside(box, area, slack),
-              f"the help text reports {box}, not inside the help window's X client area {area}")
+              f"the help text reports {box}, not inside the help window's client area {area}")
         showing = [a for a in list(p._walk(memo))[1:]
                    if a.getState().contains(qd.pyatspi.STATE_SHOWING)]
         check(showing, "no part of the help text reports itself on screen")
@@ -1293,7 +1297,7 @@ def error_box_ok_clicked(p):
 def scaled_rows(slack, size_slack):
     """The rows at a scale, allowing slack pixels on places and size_slack on sizes."""
     return [
-        ("fault 6: the windows report their X client areas",
+        ("fault 6: the windows report their client areas",
          windows_report_client_areas(slack, size_slack)),
         ("fault 6: every control lies in the main window and is found at its centre",
          controls_found_where_reported(slack)),
@@ -1336,7 +1340,8 @@ TABLES = {
 # Tables run on a screen of their own size (the others on the desktop's usual 1280 x 1024).
 SCREEN_SIZES = {"smallscreen": SMALL_SCREEN}
 # The tables run again on Wayland (see NOT_ON_WAYLAND below for the rows left out there).
-WAYLAND_TABLES = ["keys", "enter", "accelerators", "focus", "help", "errorbox", "menu", "closing"]
+WAYLAND_TABLES = ["keys", "enter", "accelerators", "focus", "help", "errorbox", "menu", "closing",
+                  "scaled", "scaled_1_5"]
 # Tables the sanitizer tree leaves out on Wayland, and why.
 NOT_UNDER_SANITIZERS_ON_WAYLAND = {}
 
@@ -1410,6 +1415,9 @@ ACTIVATION = ("a Wayland client cannot take the keyboard for one of its windows:
               "(xdg-activation), and sway (1.7 and 1.10) grants no such request from this "
               "program; the row's Wayland form checks what holds instead")
 NOT_ON_WAYLAND = {
+    "fault 6: the menu's items lie in the popup, and a click on one performs it":
+        "a Wayland popup menu is no window of the compositor's: where it lies on the screen "
+        "cannot be read, only what the program believes",
     "zeros from a held, auto-repeating key stay":
         "a Wayland client repeats a held key itself, and wtype holds no key between calls",
     "the main window takes no input while the help window is up": ACTIVATION,

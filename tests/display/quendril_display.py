@@ -249,6 +249,17 @@ class Desktop:
         return _run(["/usr/bin/import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}",
                      "+repage", "rgb:-"]).stdout
 
+    def client_area(self, wid):
+        """Where X window wid's own content lies on the screen, as (left, top, width, height)."""
+        info = subprocess.run(["xwininfo", "-id", str(wid)], capture_output=True, text=True,
+                              check=True).stdout
+
+        def field(name):
+            return int(re.search(rf"{name}:\s*(-?\d+)", info).group(1))
+
+        return (field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
+                field("Height"))
+
     def start(self, program, args=(), env=None):
         return Program(self, program, args, env or {})
 
@@ -404,24 +415,16 @@ class Program:
         wid = self.help_window()
         return not self.is_viewable(wid) and self.is_active(self.main)
 
-    @staticmethod
-    def client_area(wid):
-        """Where X window wid's own content lies on the screen, in the screen's pixels, as (left,
-        top, width, height): what the X server shows, whatever the program believes."""
-        info = subprocess.run(["xwininfo", "-id", str(wid)], capture_output=True, text=True,
-                              check=True).stdout
+    def client_area(self, wid):
+        """Where window wid's own content lies on the screen, in the screen's pixels, as (left,
+        top, width, height): what the X server or the compositor shows, whatever the program
+        believes."""
+        return self.desktop.client_area(wid)
 
-        def field(name):
-            return int(re.search(rf"{name}:\s*(-?\d+)", info).group(1))
-
-        return (field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
-                field("Height"))
-
-    @classmethod
-    def frame(cls, wid):
-        """The outer frame of window wid on the screen, as (left, top, width, height): its client
-        area grown by the frame extents the window manager gives it."""
-        x, y, width, height = cls.client_area(wid)
+    def frame(self, wid):
+        """The outer frame of X window wid on the screen, as (left, top, width, height): its
+        client area grown by the frame extents the window manager gives it."""
+        x, y, width, height = self.client_area(wid)
         extents = subprocess.run(["xprop", "-id", str(wid), "_NET_FRAME_EXTENTS"],
                                  capture_output=True, text=True).stdout
         numbers = [int(n) for n in re.findall(r"-?\d+", extents.partition("=")[2])]
@@ -551,20 +554,40 @@ class Program:
     def extents(self, accessible):
         """Screen rectangle (x, y, width, height) of a control."""
         box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        dx, dy = self._believed_offset(accessible)
+        return (box.x + dx, box.y + dy, box.width, box.height)
+
+    def character_extents(self, accessible, offset):
+        """Screen rectangle (x, y, width, height) of a text's character."""
+        box = accessible.queryText().getCharacterExtents(offset, pyatspi.DESKTOP_COORDS)
+        dx, dy = self._believed_offset(accessible)
+        return (box[0] + dx, box[1] + dy, box[2], box[3])
+
+    def offset_at_point(self, accessible, point):
+        """The character of a text the bus finds at a screen point."""
+        dx, dy = self._believed_offset(accessible)
+        return accessible.queryText().getOffsetAtPoint(point[0] - dx, point[1] - dy,
+                                                       pyatspi.DESKTOP_COORDS)
+
+    def _believed_offset(self, accessible):
+        """How far the screen is from where the program believes its window to be. A Wayland
+        client never learns where its windows are: Qt reports a control where it believes its
+        window to be. The compositor says where the window really is."""
         if not self.desktop.wayland:
-            return (box.x, box.y, box.width, box.height)
-        # A Wayland client never learns where its windows are: Qt reports a control where it
-        # believes its window to be. The compositor says where the window really is.
+            return (0, 0)
         top = accessible
         while top.parent is not None and top.parent.getRole() != pyatspi.ROLE_APPLICATION:
             top = top.parent
         title = top.name
-        wid = self._window(title) or self.main  # a popup menu sits where its window says
-        if wid != self._window(title):
+        # The error box bears the main window's title: it is the other window of that name.
+        other_than = self.main if top.getRole() != pyatspi.ROLE_FRAME else None
+        wid = self.desktop.window_of(self.proc.pid, title, other_than)
+        if wid is None:  # a popup menu sits where its window says
+            wid = self.main
             top = self.window_accessible(MAIN_TITLE)
         believed = top.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         x, y = self.desktop.window_origin(wid)
-        return (box.x - believed.x + x, box.y - believed.y + y, box.width, box.height)
+        return (x - believed.x, y - believed.y)
 
     def click(self, accessible, button=1):
         x, y, w, h = self.extents(accessible)
@@ -791,9 +814,9 @@ class WaylandDesktop(Desktop):
         tree = self.tree() or {}
         return [n for n in walk(tree) if n.get("pid")]
 
-    def window_of(self, pid, title):
+    def window_of(self, pid, title, other_than=None):
         for node in self._windows():
-            if node["pid"] == pid and node.get("name") == title:
+            if node["pid"] == pid and node.get("name") == title and node["id"] != other_than:
                 return node["id"]
         return None
 
@@ -812,6 +835,12 @@ class WaylandDesktop(Desktop):
         node = self._node(wid)
         return (node["rect"]["x"] + node["window_rect"]["x"],
                 node["rect"]["y"] + node["window_rect"]["y"])
+
+    def client_area(self, wid):
+        """Where the window's own content lies on the screen, as (left, top, width, height)."""
+        node = self._node(wid)
+        return (*self.window_origin(wid), node["window_rect"]["width"],
+                node["window_rect"]["height"])
 
     # ---- input -------------------------------------------------------------------------------
 
