@@ -1263,7 +1263,8 @@ def help_text_in_help_window(slack):
 
 def menu_items_where_reported(slack):
     """The field's menu, opened from the keyboard: each item lies in the popup's X window, and a
-    click at the centre of "Alles selecteren" selects row A's text (a digit then replaces it)."""
+    click at the centre of "Alles selecteren" (the pointer moved there first, lighting it up)
+    selects row A's text (a digit then replaces it)."""
     def run(p):
         typed(p, "123")
         items = p.context_menu(p.entries()[0], open_keys="shift+F10")
@@ -1276,7 +1277,19 @@ def menu_items_where_reported(slack):
                   f"the popup's X window {area}")
         select_all = [item for name, item in items if name.startswith("Alles selecteren")]
         check(select_all, f"no Select All item in {item_names(items)}")
-        p.click(select_all[0])
+        # As a hand moves a mouse: onto the item, which lights up under the pointer, then a click.
+        # (A menu opened from the keyboard in Qt 6.8 takes no click that comes with the pointer's
+        # first move into it; the pointer moves on by a pixel until the item has lit up.)
+        x, y = centre(p.extents(select_all[0]))
+        nudge = [0]
+
+        def lit():
+            nudge[0] = 1 - nudge[0]
+            qd._run(["xdotool", "mousemove", str(x + nudge[0]), str(y)])
+            return select_all[0].getState().contains(qd.pyatspi.STATE_FOCUSED)
+
+        wait_until("Select All lit under the pointer", lit)
+        qd.click_at(x, y)
         wait_until("the menu gone", lambda: not p.popup_windows())
         keys("5")
         row_is(p, 0, "5")
