@@ -463,12 +463,16 @@ namespace {
 double ScreenScale() { return Form1->windowHandle()->devicePixelRatio(); }
 
 // Where the screen shows a widget, in its own pixels, to within the pixel rounding leaves.
-bool PlacedAt(const QRect& reported, const QWidget& widget) {
+bool PlacedAt(const QRect& reported, const QWidget& widget, const QRect& local) {
   const double f = ScreenScale();
-  const QPointF topLeft = widget.mapToGlobal(QPointF(0, 0)) * f;
+  const QPointF topLeft = widget.mapToGlobal(QPointF(local.topLeft())) * f;
   return std::abs(reported.x() - topLeft.x()) <= 1 && std::abs(reported.y() - topLeft.y()) <= 1 &&
-         reported.width() == qRound(widget.width() * f) &&
-         reported.height() == qRound(widget.height() * f);
+         reported.width() == qRound(local.width() * f) &&
+         reported.height() == qRound(local.height() * f);
+}
+
+bool PlacedAt(const QRect& reported, const QWidget& widget) {
+  return PlacedAt(reported, widget, widget.rect());
 }
 
 // The control a screen reader finds at a point of the screen, from the window down.
@@ -598,12 +602,8 @@ void AccessibilityTest::menuItemsArePlacedWhereTheMenuDrawsThem() {
     QCOMPARE(item->parent(), shown);
     if (action->isSeparator()) continue;
     ++items;
-    const QRect drawn = menu->actionGeometry(action);
-    const double f = ScreenScale();
-    const QPointF topLeft = menu->mapToGlobal(QPointF(drawn.topLeft())) * f;
-    QVERIFY(std::abs(item->rect().x() - topLeft.x()) <= 1);
-    QVERIFY(std::abs(item->rect().y() - topLeft.y()) <= 1);
-    QCOMPARE(item->rect().size(), (QSizeF(drawn.size()) * f).toSize());
+    QVERIFY2(PlacedAt(item->rect(), *menu, menu->actionGeometry(action)),
+             qPrintable(Described(item->rect())));
     QCOMPARE(shown->childAt(item->rect().center().x(), item->rect().center().y()), item);
   }
   QVERIFY(items >= 4);
