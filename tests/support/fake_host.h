@@ -62,6 +62,29 @@ class RelayHost : public TEngineHost {
   TEngineHost& to_;
 };
 
+// Holds a run at its first pump point: passes the pump on to the other host again and again, so
+// that the window goes on looking for and handling what arrives while the run stands still, until
+// settled() holds or the run has been stopped. A test that needs a run to be still going when
+// something arrives holds it so: the run then lasts as many pumps as the test needs, however fast
+// the machine computes or however little time a busy machine gives it. settled() also bounds the
+// hold, should what the test waits for never come (the test then finds it missing).
+class HoldingHost : public RelayHost {
+ public:
+  HoldingHost(TEngineHost& to, std::function<bool()> settled)
+      : RelayHost(to), settled_(std::move(settled)) {}
+  bool held = false;
+
+  void ProcessMessages() override {
+    to_.ProcessMessages();
+    if (held) return;
+    held = true;
+    while (Running == 1 && !settled_()) to_.ProcessMessages();
+  }
+
+ private:
+  std::function<bool()> settled_;
+};
+
 // A freshly bound table on fakes, as the window would have it right after start-up.
 struct FakeWindow {
   FakeHost host;

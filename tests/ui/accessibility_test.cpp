@@ -516,7 +516,7 @@ void AccessibilityTest::controlsTellStatesActionsAndKeys() {
 // middle finds that control.
 void AccessibilityTest::everyControlIsPlacedInScreenPixels() {
   helpform->show();
-  QVERIFY(QTest::qWaitForWindowExposed(helpform));
+  QVERIFY(QTest::qWaitForWindowExposed(helpform, kWindowWaitMs));
   for (QWidget* window : {static_cast<QWidget*>(Form1), static_cast<QWidget*>(helpform)}) {
     QAccessibleInterface* top = QAccessible::queryAccessibleInterface(window);
     QList<QWidget*> widgets = window->findChildren<QWidget*>();

@@ -168,16 +168,30 @@ void CommandTest::stopDuringRun() {
 }
 
 void CommandTest::stopByTimerWhilePumpsAreSkipped() {
-  // The run has gone through many pump points, most of them returning at once, by the time the
-  // timer is due; the next pump that handles events runs it.
+  // A 20 ms timer started at the run's first pump point, and the run held there (see HoldingHost)
+  // until it stops: it goes through many pump points, most of them returning at once, by the time
+  // the timer is due, and the next pump that handles events runs it. The hold's bound only ends a
+  // run whose timer never fires (looks are most of a millisecond apart).
   Form1->Edit1->setText(QString::fromLatin1(kLongPrime));
-  const TWindowHost& host = Form1->Host();
-  QTimer::singleShot(20, Form1, &PressStop);
+  TWindowHost& window = Form1->Host();
+  const std::uint64_t callsBefore = window.PumpCalls();
+  const std::uint64_t passesBefore = window.PumpPasses();
+  const std::uint64_t looksBefore = window.PumpLooks();
+  bool started = false;
+  HoldingHost host(window, [&] {
+    if (!started) {
+      started = true;
+      QTimer::singleShot(20, Form1, &PressStop);
+    }
+    return window.PumpLooks() - looksBefore >= 60'000;
+  });
+  Form1->BindRowsTo(host);
   Form1->BitBtn3->click();
   QCOMPARE(Form1->msgText->text(), QStringLiteral("process interrupted"));
   QCOMPARE(Rows[1].Exponent[1], 0);
-  QVERIFY(host.PumpPasses() >= 1);
-  QVERIFY2(host.PumpPasses() < host.PumpCalls(), "every pump point handled events");
+  const std::uint64_t passes = window.PumpPasses() - passesBefore;
+  QVERIFY(passes >= 1);
+  QVERIFY2(passes < window.PumpCalls() - callsBefore, "every pump point handled events");
 }
 
 void CommandTest::stopWhenIdleClearsEverything() {

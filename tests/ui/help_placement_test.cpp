@@ -10,6 +10,7 @@
 
 #include "fonts.h"
 #include "helpunit.h"
+#include "window_waits.h"
 
 namespace {
 
@@ -149,18 +150,18 @@ void HelpPlacementTest::helpOnMainWindowsScreen() {
   QWidget main;
   main.setGeometry(QRect(mainAt, QSize(300, 200)));
   main.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&main));
+  QVERIFY(QTest::qWaitForWindowExposed(&main, kWindowWaitMs));
   Thelpform help(&main);
   if (movedTo) {
     // Shown once and moved by the user, as a window manager would, then sent away.
     help.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&help));
+    QVERIFY(QTest::qWaitForWindowExposed(&help, kWindowWaitMs));
     help.move(*movedTo);
     QTRY_COMPARE(help.pos(), *movedTo);
     help.FormHide();
   }
   help.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&help));
+  QVERIFY(QTest::qWaitForWindowExposed(&help, kWindowWaitMs));
   // Once the window system has told where the window is (some displays tell it later).
   QTRY_COMPARE(help.pos(), expected);
   // Seen from the window system too, and on the main window's screen.

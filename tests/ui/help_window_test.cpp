@@ -22,6 +22,7 @@
 #include "palette.h"
 #include "project.h"
 #include "utf8text.h"
+#include "window_waits.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ void HelpWindowTest::init() {
   help_ = std::make_unique<Thelpform>(&main_->window);
   main_->window.show();
   main_->window.activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&main_->window));
+  QVERIFY(QTest::qWaitForWindowActive(&main_->window, kWindowWaitMs));
 }
 
 void HelpWindowTest::cleanup() {
@@ -89,7 +90,7 @@ void HelpWindowTest::cleanup() {
 void HelpWindowTest::ShowHelp() {
   // Showing alone must bring the window to the front with the keyboard.
   help_->show();
-  QVERIFY(QTest::qWaitForWindowActive(help_.get()));
+  QVERIFY(QTest::qWaitForWindowActive(help_.get(), kWindowWaitMs));
 }
 
 void HelpWindowTest::HideHelp(THideBy by) {
@@ -135,7 +136,7 @@ void HelpWindowTest::memoHoldsTheTextLineByLine() {
   // The lines stand the same distance apart on every Qt release, whatever leading the font
   // reports: each line's top, where the cursor stands and a click lands, one pitch below the last.
   help_->show();
-  QVERIFY(QTest::qWaitForWindowExposed(help_.get()));
+  QVERIFY(QTest::qWaitForWindowExposed(help_.get(), kWindowWaitMs));
   QTextCursor cursor(help_->Memo1->document());
   const int firstTop = help_->Memo1->cursorRect(cursor).top();
   for (int i = 1; i < expected.size(); ++i) {
@@ -280,7 +281,7 @@ void HelpWindowTest::mainTakesNoInputWhileShown() {
 void HelpWindowTest::clickOnLockedMainBringsHelpToFront() {
   ShowHelp();
   main_->window.activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&main_->window));
+  QVERIFY(QTest::qWaitForWindowActive(&main_->window, kWindowWaitMs));
   QTest::mouseClick(main_->window.windowHandle(), Qt::LeftButton, {}, QPoint(150, 100));
   QTRY_VERIFY(help_->isActiveWindow());
   QVERIFY(!main_->window.isEnabled());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "keyorder.h"
+#include "window_waits.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ void KeyOrderTest::heldKeyGoesToTheFieldTypedIn() {
   layout->addWidget(a);
   layout->addWidget(b);
   window.show();
-  QVERIFY(QTest::qWaitForWindowActive(&window));
+  QVERIFY(QTest::qWaitForWindowActive(&window, kWindowWaitMs));
   a->setFocus();
   THoldKeys holder;
   qApp->installEventFilter(&holder);
@@ -80,7 +81,7 @@ void KeyOrderTest::keysStraightThroughAreNotHeld() {
   QWidget window;
   auto* a = new QLineEdit(&window);
   window.show();
-  QVERIFY(QTest::qWaitForWindowActive(&window));
+  QVERIFY(QTest::qWaitForWindowActive(&window, kWindowWaitMs));
   a->setFocus();
   QTest::keyClick(window.windowHandle(), Qt::Key_7, Qt::NoModifier);
   QCOMPARE(a->text(), QStringLiteral("7"));

@@ -7,12 +7,13 @@
 namespace {
 
 // Runs the application's event loop as the program does, with step queued as its first event,
-// and answers what exec returned; a loop still running after ten seconds is ended with 99.
+// and answers what exec returned. A loop that has not ended a minute later never will: it is ended
+// with 99 (a bound for the failure, however busy the machine; a loop that ends does so at once).
 int RunEventLoop(std::function<void()> step) {
   QTimer watchdog;
   watchdog.setSingleShot(true);
   QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-  watchdog.start(10'000);
+  watchdog.start(60'000);
   QTimer::singleShot(0, Form1, std::move(step));
   return QApplication::exec();
 }

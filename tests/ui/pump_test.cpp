@@ -61,36 +61,40 @@ class TPaintWatch : public QObject {
   std::function<void()> onPaint_;
 };
 
-// Passes everything on to the window's host and, right after the pump point whose look made the
-// host's looks reach armAt, makes something arrive, once. Should the run still go on stopAfter
-// looks later, it stops it there, as the stop button does: the run ends by counting looks, however
-// much time the machine gives it.
-class TArrivingHost : public RelayHost {
+// Holds the run at its first pump point (see HoldingHost) while the window's pump goes on looking.
+// Right after the look that makes the window's looks reach armAt it makes something arrive, once;
+// once handled() holds, or stopAfter looks later, it stops the run there, as the stop button does.
+// The run lasts by counting looks, however much time the machine gives it.
+class TArrivingHost : public HoldingHost {
  public:
   TArrivingHost(TWindowHost& window, std::uint64_t armAt, std::function<void()> arrive,
-                std::uint64_t stopAfter = 5)
-      : RelayHost(window),
+                std::function<bool()> handled, std::uint64_t stopAfter = 5)
+      : HoldingHost(window, [this] { return Settled(); }),
         window_(window),
         armAt_(armAt),
         stopAfter_(stopAfter),
-        arrive_(std::move(arrive)) {}
+        arrive_(std::move(arrive)),
+        handled_(std::move(handled)) {}
   bool arrived = false;
 
-  void ProcessMessages() override {
-    window_.ProcessMessages();
-    if (!arrived && window_.PumpLooks() >= armAt_) {
+ private:
+  bool Settled() {
+    if (!arrived) {
+      if (window_.PumpLooks() < armAt_) return false;
       arrived = true;
       arrive_();
+      return false;
     }
-    if (arrived && Running == 1 && window_.PumpLooks() >= armAt_ + stopAfter_)
-      Form1->BitBtn2Click();
+    if (!handled_() && window_.PumpLooks() < armAt_ + stopAfter_) return false;
+    if (Running == 1) Form1->BitBtn2Click();
+    return true;
   }
 
- private:
   TWindowHost& window_;
   std::uint64_t armAt_;
   std::uint64_t stopAfter_;
   std::function<void()> arrive_;
+  std::function<bool()> handled_;
 };
 
 // Puts host between the engine and the window: the rows on the window's fields and strips.
@@ -257,7 +261,11 @@ void PumpTest::runHandlesArrivalsAtTheNextLook() {
         pointerMoved = MovePointerThroughXTest();
         break;
     }
-  }, arrival == TArrival::PointerMovedOnX ? 40 : 5);
+  }, [&] { return handledAtLook != 0; },
+  // The X server's events reach the program through Qt's reader thread, which a busy machine may
+  // keep waiting for any number of looks: the run is held until the move is handled. The bound
+  // only ends a hold for a move that never comes (looks are most of a millisecond apart).
+  arrival == TArrival::PointerMovedOnX ? 60'000 : 5);
   BindRowsThrough(host);
   // The run ends when a stop lands: the queued one, or the host's some looks later.
   Form1->BitBtn3Click();
@@ -282,16 +290,15 @@ void PumpTest::runHandlesArrivalsAtTheNextLook() {
 
 void PumpTest::mostLooksFindNothing() {
   TWindowHost& window = Form1->Host();
-  // One row of 35 ms or more: some 35 looks, however fast the build and the machine.
   Form1->Edit1->setText(QString::fromLatin1(kLongPrime));
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   const std::uint64_t looksBefore = window.PumpLooks();
   const std::uint64_t passesBefore = window.PumpPasses();
   const std::uint64_t foundBefore = window.LooksFound();
-  // A stop queued after 25 looks, however long the machine takes for them, ends the run.
+  // The run held for 25 looks, however long the machine takes for them; a stop queued then ends it.
   TArrivingHost host(window, looksBefore + 25, [] {
     QMetaObject::invokeMethod(Form1->BitBtn2, &QPushButton::click, Qt::QueuedConnection);
-  });
+  }, [] { return false; });
   BindRowsThrough(host);
   Form1->BitBtn3Click();
   const std::uint64_t looks = window.PumpLooks() - looksBefore;

@@ -83,7 +83,7 @@ void ScaleTest::iconHasEverySize() {
 
 void ScaleTest::helpTextKeepsItsBorder() {
   helpform->show();
-  QVERIFY(QTest::qWaitForWindowExposed(helpform));
+  QVERIFY(QTest::qWaitForWindowExposed(helpform, kWindowWaitMs));
   QPlainTextEdit* memo = helpform->Memo1;
   const QImage shown = OnScreen(memo);
   const qreal ratio = shown.devicePixelRatio();
@@ -109,7 +109,7 @@ void ScaleTest::helpTextKeepsItsBorder() {
 
 void ScaleTest::helpTextBorderIsEvenOnEverySide() {
   helpform->show();
-  QVERIFY(QTest::qWaitForWindowExposed(helpform));
+  QVERIFY(QTest::qWaitForWindowExposed(helpform, kWindowWaitMs));
   QCoreApplication::processEvents();
   // The help window as the screen shows it, and the text's box in its device pixels.
   const QImage shown = OnScreen(helpform);

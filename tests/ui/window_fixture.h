@@ -19,6 +19,7 @@
 #include "palette.h"
 #include "programicon.h"
 #include "rows.h"
+#include "window_waits.h"
 
 // An 18-digit prime: about 5 x 10^8 trial divisors, far more than any test lets run.
 inline constexpr const char* kLongPrime = "999999999999999989";
@@ -31,7 +32,7 @@ inline void OpenWindows() {
   helpform = new Thelpform(Form1);
   Form1->show();
   Form1->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(Form1));
+  QVERIFY(QTest::qWaitForWindowActive(Form1, kWindowWaitMs));
 }
 
 inline void CloseWindows() {

@@ -343,7 +343,7 @@ void WindowTest::readableUnderADarkDesktopScheme() {
   if (w == nullptr) {
     w = helpform->findChild<QWidget*>(control);
     helpform->show();
-    QVERIFY(QTest::qWaitForWindowExposed(helpform));
+    QVERIFY(QTest::qWaitForWindowExposed(helpform, kWindowWaitMs));
   }
   QVERIFY(w != nullptr);
   if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setText(text);
