@@ -431,12 +431,16 @@ def minimised_help_comes_back(p):
     show_help(p)
     help_wid = p.help_window()
     p.minimise(help_wid)
-    # openbox minimises the dialog (with its main window); some managers refuse to minimise a
-    # dialog at all, which leaves nothing to bring back.
-    try:
-        wait_until("the help window minimised", lambda: p.is_minimised(help_wid), 5)
-    except qd.CaseFailure:
-        check(os.environ.get("QUENDRIL_WM"), "openbox did not minimise the help window")
+    # openbox minimises the dialog (with its main window), however long a busy machine takes for
+    # it; some managers refuse to minimise a dialog at all, which leaves nothing to bring back
+    # (there a few seconds without it are taken for the refusal).
+    if not os.environ.get("QUENDRIL_WM"):
+        wait_until("openbox to minimise the help window", lambda: p.is_minimised(help_wid))
+    else:
+        try:
+            wait_until("the help window minimised", lambda: p.is_minimised(help_wid), 5)
+        except qd.CaseFailure:
+            pass
     if not p.is_viewable(p.main):
         # The window manager took the main window down with its dialog: bring it back as a
         # task bar does.
@@ -516,7 +520,7 @@ def error_box_case(pasted, held=None):
         wait_until("the paste", lambda: p.entry_text(0) != "")
         check(field_bytes(p) == held, f"the field holds {field_bytes(p)!r}, expected {held!r}")
         keys("alt+f")
-        wait_until("the error box", p.error_box)
+        p.error_box_ready()
         expected = b"'" + held + b"' is not a valid integer value."
         text = p.error_box_text()
         check(text == expected, f"the error box says {text!r}, expected {expected!r}")
@@ -527,12 +531,12 @@ def error_box_ok_and_again(p):
     paste(p, b"12a")
     row_is(p, 0, "12a")
     keys("alt+f")
-    wait_until("the error box", p.error_box)
+    p.error_box_ready()
     keys("Return")
     wait_until("the error box gone", lambda: p.error_box() is None)
     wait_until("the main window active", lambda: p.is_active(p.main))
     keys("alt+f")
-    wait_until("the error box again", p.error_box)
+    p.error_box_ready()
     keys("Return")
     wait_until("the error box gone", lambda: p.error_box() is None)
     keys("BackSpace", "Return")
@@ -887,7 +891,7 @@ def pasted_holds(pasted, held, shown):
         got = field_bytes(p)
         check(got == held, f"the field holds {got!r}, expected {held!r}")
         keys("alt+f")
-        box = wait_until("the error box", p.error_box)
+        box = p.error_box_ready()
         expected = b"'" + held + b"' is not a valid integer value."
         text = p.error_box_text()
         check(text == expected, f"the error box copies {text!r}, expected {expected!r}")
@@ -1300,7 +1304,7 @@ def error_box_ok_clicked(p):
     paste(p, b"1a")
     row_is(p, 0, "1a")
     keys("alt+f")
-    box = wait_until("the error box", p.error_box)
+    box = p.error_box_ready()
     ok = [a for a in p._walk(box) if a.getRole() == qd.pyatspi.ROLE_PUSH_BUTTON and a.name == "OK"]
     check(ok, "the error box has no OK button")
     p.click(ok[0])

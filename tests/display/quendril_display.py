@@ -25,7 +25,11 @@ import tempfile
 import time
 import traceback
 
-DEFAULT_TIMEOUT = float(os.environ.get("QUENDRIL_DISPLAY_TIMEOUT", "15"))
+# How long a wait goes on for a state that does not come before the row fails. It bounds a wait, it
+# paces nothing: a state that comes is seen within POLL, whatever the bound. It is set for a machine
+# busy with other work (six processes on two cores stretch the program's start and the bus's
+# answers many times over), so that only a state that never comes ends a row.
+DEFAULT_TIMEOUT = float(os.environ.get("QUENDRIL_DISPLAY_TIMEOUT", "60"))
 POLL = 0.03
 
 MAIN_TITLE = "Quendril"
@@ -164,7 +168,7 @@ class Desktop:
         if self.display is None:
             raise RuntimeError("no free X display" + (f" in {numbers}" if numbers else ""))
         os.environ["DISPLAY"] = self.display
-        wait_until("the X server to answer", self._x_answers, 10)
+        wait_until("the X server to answer", self._x_answers)
 
     def _x_answers(self):
         return subprocess.run(["xdotool", "getmouselocation"], capture_output=True,
@@ -681,6 +685,37 @@ class Program:
                 return w
         return None
 
+    def error_box_window(self):
+        """The error box's window: the program's other window with the main window's title."""
+        if self.desktop.wayland:
+            return self.desktop.window_of(self.proc.pid, MAIN_TITLE, self.main)
+        result = subprocess.run(["xdotool", "search", "--all", "--pid", str(self.proc.pid),
+                                 "--name", "^" + re.escape(MAIN_TITLE) + "$"],
+                                capture_output=True, text=True)
+        return next((int(w) for w in result.stdout.split()
+                     if int(w) != self.main and self._mapped(int(w))), None)
+
+    def error_box_ready(self):
+        """Waits until the error box takes input, and answers its accessible: it is up on the bus,
+        its window is shown and active, and its OK button is showing, in the same place twice in a
+        row. A key or a click sent before that (the box on the bus while the window manager has
+        yet to map, place or activate it, on a busy machine) reaches no box and is lost."""
+        placed = [None]
+
+        def ready():
+            box = self.error_box()
+            if box is None:
+                return None
+            if not self.is_active(self.error_box_window()):
+                return None
+            ok = [a for a in self._walk(box)
+                  if a.getRole() == pyatspi.ROLE_PUSH_BUTTON and a.name == "OK"]
+            if not ok or not ok[0].getState().contains(pyatspi.STATE_SHOWING):
+                return None
+            seen, placed[0] = placed[0], self.extents(ok[0])
+            return box if seen == placed[0] else None
+        return wait_until("the error box shown, active and its OK button showing", ready)
+
     def error_box_text(self):
         """The error box's message as its own copy key puts it on the clipboard (bytes), so a
         NUL or any other character comes back exactly."""
@@ -767,17 +802,17 @@ class WaylandDesktop(Desktop):
         self._spawn(command, env=env, stdout=log, stderr=log)
         socket = wait_until("the compositor's socket", lambda: next(
             (os.path.join(runtime, f) for f in os.listdir(runtime)
-             if f.startswith("wayland-") and not f.endswith(".lock")), None), 30)
+             if f.startswith("wayland-") and not f.endswith(".lock")), None))
         ipc = wait_until("the compositor's command socket", lambda: next(
             (os.path.join(runtime, f) for f in os.listdir(runtime)
-             if f.startswith("sway-ipc.")), None), 30)
+             if f.startswith("sway-ipc.")), None))
         # The clients' own runtime folder (Qt wants one owned by its user).
         own = os.path.join(self.tmp, "runtime")
         os.mkdir(own, 0o700)
         os.environ.pop("DISPLAY", None)
         os.environ.update(WAYLAND_DISPLAY=socket, SWAYSOCK=ipc, XDG_RUNTIME_DIR=own)
         self.display = socket
-        wait_until("the compositor to answer", lambda: self.tree(), 10)
+        wait_until("the compositor to answer", lambda: self.tree())
         # One virtual keyboard stays on the seat all along: a keyboard that joins the seat for a
         # single call may lose its first key while the client takes its new key map.
         self._spawn(["wtype", "-s", "3600000"], stdout=subprocess.DEVNULL,
