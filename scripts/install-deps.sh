@@ -16,7 +16,7 @@ run_packages=(
 )
 test_packages=(
   "${run_packages[@]}"
-  libgtest-dev
+  libgtest-dev ccache
   xvfb xdotool imagemagick
   openbox dbus-daemon at-spi2-core python3-pyatspi x11-xkb-utils x11-utils x11-xserver-utils
   xclip wmctrl

@@ -9,9 +9,9 @@
 #        needs root)
 #
 # Between runs on one machine it keeps, in $QUENDRIL_CACHE (/var/cache/quendril), the freshly
-# debootstrapped root as a tarball and apt's downloaded packages; every run still starts from that
-# bare root and installs the packages through the README's command. QUENDRIL_FRESH=1 makes the
-# root again from nothing and empties the package cache first.
+# debootstrapped root as a tarball, apt's downloaded packages and the compiler cache; every run
+# still starts from that bare root and installs the packages through the README's command.
+# QUENDRIL_FRESH=1 makes the root again from nothing and empties both caches first.
 set -euo pipefail
 # The whole script is one block, read before any of it runs: editing the file during a long run
 # cannot change what the run does.
@@ -57,7 +57,7 @@ mkdir -p "$cache"
 tarball="$cache/$release-minbase.tar"
 archives="$cache/$release-archives"
 if [ "${QUENDRIL_FRESH:-0}" = 1 ]; then
-  rm -rf "$tarball" "$archives"
+  rm -rf "$tarball" "$archives" "$cache/ccache"
 fi
 mkdir -p "$archives/partial"
 
@@ -123,6 +123,10 @@ mount_in /dev --bind /dev
 mount_in /dev/pts --bind /dev/pts
 mount_in /dev/shm -t tmpfs -o mode=1777,nosuid,nodev tmpfs
 mount_in /var/cache/apt/archives --bind "$archives"
+# The compiler cache of the builds in the roots, kept between runs like apt's packages (each
+# release's compilers make objects of their own).
+mkdir -p "$cache/ccache"
+mount_in /var/cache/quendril/ccache --bind "$cache/ccache"
 
 mkdir -p "$root/root/quendril"
 git -C "$here" archive --format=tar HEAD | tar -xf - -C "$root/root/quendril"
@@ -132,6 +136,7 @@ phase "mounts and the clone's committed files"
 status=0
 chroot "$root" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 \
   PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+  CCACHE_DIR=/var/cache/quendril/ccache \
   ${QUENDRIL_DISPLAYS:+QUENDRIL_DISPLAYS=$QUENDRIL_DISPLAYS} ${JOBS:+JOBS=$JOBS} \
   /bin/bash -c "cd /root/quendril && $command" || status=$?
 phase "$command in the $release root"
