@@ -79,10 +79,15 @@ fuzz-smoke: fuzz-build
 fuzz: fuzz-build
 	scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_TARGET) long $(FUZZ_RUNS)
 
-test: test-fast
-	@$(MAKE) --no-print-directory test-asan
-	@$(MAKE) --no-print-directory fuzz-smoke
-	@$(MAKE) --no-print-directory package-check
+# make test's parts one after another, each with the time it took.
+timed = begun=$$(date +%s); $(MAKE) --no-print-directory $(1) \
+  && printf '== make %-16s %5d s\n' $(1) $$(($$(date +%s) - begun))
+
+test:
+	@$(call timed,test-fast)
+	@$(call timed,test-asan)
+	@$(call timed,fuzz-smoke)
+	@$(call timed,package-check)
 
 # The Debian package, quendril_VERSION_ARCH.deb in $(BUILD), built by CPack from the install rules.
 package: build
