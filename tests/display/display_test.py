@@ -664,7 +664,9 @@ MENU = [
 # ---- closing ------------------------------------------------------------------------------------
 
 def close_during_run(p):
-    # Four long rows make a run of a second or more, well past the window manager's round trip.
+    # Four long rows make the longest run the program has: seconds on a slow machine, a tenth of
+    # a second on the fastest seen, where the close may land just after the run. Either way the
+    # program must end, and with 0; the offscreen lifecycle tests close the window inside a run.
     enter_long_prime(p, rows=4)
     keys("alt+f")
     p.request_close(p.main)

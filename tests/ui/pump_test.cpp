@@ -174,6 +174,8 @@ void PumpTest::lookSees_data() {
   QTest::newRow("a timer due") << Make([](QObject& to) {
     auto* timer = new QTimer(&to);
     timer->setTimerType(Qt::PreciseTimer);
+    // Time is what this row is about: a timer is due once its interval has passed, and a sleep
+    // lasts at least as long as asked, however busy the machine.
     timer->start(2);
     QTest::qSleep(5);
   }) << true << 0;
