@@ -375,15 +375,15 @@ class Program:
 
     # ---- windows -----------------------------------------------------------------------------
 
-    def _window(self, title):
-        """This program's top-level window with that exact title: its X window id, or on Wayland
-        the compositor's id of its window."""
+    def _window(self, title, other_than=None):
+        """This program's top-level window with that exact title, other than window other_than:
+        its X window id, or on Wayland the compositor's id of its window."""
         if self.desktop.wayland:
-            return self.desktop.window_of(self.proc.pid, title)
+            return self.desktop.window_of(self.proc.pid, title, other_than)
         result = subprocess.run(["xdotool", "search", "--all", "--pid", str(self.proc.pid),
                                  "--name", "^" + re.escape(title) + "$"],
                                 capture_output=True, text=True)
-        ids = [int(w) for w in result.stdout.split()]
+        ids = [int(w) for w in result.stdout.split() if int(w) != other_than]
         for wid in ids:
             if self._mapped(wid):
                 return wid
@@ -687,13 +687,7 @@ class Program:
 
     def error_box_window(self):
         """The error box's window: the program's other window with the main window's title."""
-        if self.desktop.wayland:
-            return self.desktop.window_of(self.proc.pid, MAIN_TITLE, self.main)
-        result = subprocess.run(["xdotool", "search", "--all", "--pid", str(self.proc.pid),
-                                 "--name", "^" + re.escape(MAIN_TITLE) + "$"],
-                                capture_output=True, text=True)
-        return next((int(w) for w in result.stdout.split()
-                     if int(w) != self.main and self._mapped(int(w))), None)
+        return self._window(MAIN_TITLE, other_than=self.main)
 
     def error_box_ready(self):
         """Waits until the error box takes input, and answers its accessible: it is up on the bus,
