@@ -40,6 +40,33 @@ if [ -f "$program" ]; then
   grep -q 'BIND_NOW' <<< "$dynamic" || fail "the program binds its symbols lazily (no -z now)"
   grep -q 'GNU_RELRO' <<< "$(readelf -l -W "$program")" || fail "the program has no read-only relocations"
 fi
+# Every C++ source of the program compiled with each hardening flag this release's dpkg-buildflags
+# gives (the unstripped program in the build folder records each unit's compiler options).
+if command -v dpkg-buildflags > /dev/null && [ -f "$build/ui/Quendril" ]; then
+  producers=$(readelf --debug-dump=info "$build/ui/Quendril" 2> /dev/null \
+    | sed -n 's/.*DW_AT_producer.*: \(GNU C++.*\)/\1/p')
+  [ -n "$producers" ] || fail "$build/ui/Quendril records no compiler options (no debug information)"
+  units=$(wc -l <<< "$producers")
+  for flag in $(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS); do
+    case $flag in
+      -fstack-protector* | -fstack-clash-protection | -fcf-protection* | -mbranch-protection=*)
+        with=$(grep -c -- " ${flag}\( \|=\|$\)" <<< "$producers" || true)
+        [ "$with" -eq "$units" ] \
+          || fail "only $with of the program's $units compiled units were built with $flag" ;;
+    esac
+  done
+fi
+
+# The version names the Debian release the package was built on and for.
+version=$(dpkg-deb -f "$deb" Version)
+release=$(. /etc/os-release && [ "${ID:-}" = debian ] && echo "${VERSION_ID:-}" || true)
+if [[ "$release" =~ ^[0-9]+$ ]]; then
+  [[ "$version" == *+deb${release}u1 ]] || fail "version $version does not name Debian $release (+deb${release}u1)"
+fi
+named="quendril_${version}_$(dpkg --print-architecture).deb"
+[ "$(basename "$deb")" = "$named" ] || fail "the package file is named $(basename "$deb"), not $named"
+zcat "$root/usr/share/doc/quendril/changelog.gz" | head -1 | grep -q "^quendril ($version) " \
+  || fail "the changelog's last entry is not for version $version"
 
 # Icons: every theme size (resources/icon_sizes.txt) at its own pixel size, and the scalable master.
 sizes=$(grep -v '^#' "$(dirname "$0")/../resources/icon_sizes.txt")
@@ -118,6 +145,13 @@ if [ -f "$manpage" ]; then
     zgrep -qx "\.SH \"\?$section\"\?" "$manpage" || fail "the manual page has no $section section"
   done
   zgrep -qF '.BR factor (1)' "$manpage" || fail "the manual page does not refer to factor(1)"
+  # The authors' lines are set as written: a line that cannot be broken is not stretched to the
+  # full width with wide gaps.
+  author=$(MANWIDTH=80 man -l "$manpage" 2> /dev/null | col -bx | sed -n '/^AUTHOR/,/^SEE ALSO/p')
+  [ -n "$author" ] || fail "man could not show the manual page's AUTHOR section"
+  if grep -qE '[^ ]   +[^ ]' <<< "$author"; then
+    fail "the AUTHOR section is set with wide gaps at 80 columns: $author"
+  fi
 fi
 
 # The licence: GPL-3.0-or-later, in Debian's machine-readable copyright format, pointing to the
