@@ -31,7 +31,7 @@ configure = args="--preset $(2) -B $(1) $(3)"; stamp="$(1)/configured-with"; \
   fi
 
 .PHONY: all deps deps-run build program run test test-fast test-asan bench screenshot fuzz fuzz-smoke
-.PHONY: fuzz-build clean package package-check test-root test-trixie
+.PHONY: fuzz-build clean deps-package package package-check test-root test-trixie
 
 all: build
 
@@ -41,6 +41,9 @@ deps-run:
 
 deps:
 	@scripts/install-deps.sh test
+
+deps-package:
+	@scripts/install-deps.sh package
 
 # The program alone, in the folder as it was configured (a new folder: the program preset).
 program: deps-run
@@ -79,7 +82,8 @@ fuzz-smoke: fuzz-build
 fuzz: fuzz-build
 	scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_TARGET) long $(FUZZ_RUNS)
 
-# make test's parts one after another, each with the time it took.
+# make test's parts one after another, each with the time it took; then the room its build folders
+# take on disk.
 timed = begun=$$(date +%s); $(MAKE) --no-print-directory $(1) \
   && printf '== make %-16s %5d s\n' $(1) $$(($$(date +%s) - begun))
 
@@ -88,14 +92,24 @@ test:
 	@$(call timed,test-asan)
 	@$(call timed,fuzz-smoke)
 	@$(call timed,package-check)
+	@du -sm $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) \
+	  | awk '{ all += $$1; printf "== build folder %-12s %5d MiB\n", $$2, $$1 } \
+	         END { printf "== build folders in all     %5d MiB\n", all }'
 
 # The Debian package, quendril_VERSION_ARCH.deb in $(BUILD), built by CPack from the install rules.
-package: build
+# It needs the program's packages and CPack's tools only; like make run, it configures a new folder
+# with the program preset and otherwise builds everything the folder was configured for (CPack
+# installs from a built folder).
+package: deps-package
+	@preset=$$(sed -n 's/^--preset \([^ ]*\) .*/\1/p' "$(BUILD)/configured-with" 2>/dev/null); \
+	  $(call configure,$(BUILD),$${preset:-program})
+	cmake --build $(BUILD) -j $(JOBS)
+	rm -f $(BUILD)/quendril_*.deb
 	cd $(BUILD) && cpack -G DEB
 
 # The package's files, menu entry, metainfo, hardening and dependencies, and lintian; then the
 # same package built again, by cpack and from a copy of the sources elsewhere, byte for byte.
-package-check: package
+package-check: deps package
 	scripts/check-package.sh $(BUILD)
 	JOBS=$(JOBS) scripts/check-reproducible.sh $(BUILD)
 

@@ -15,11 +15,13 @@ if ! command -v apt-get > /dev/null || ! command -v dpkg-query > /dev/null; then
   exit 1
 fi
 
-# The packages the asked-for targets need: "run" needs only the program's own; making a clean root
-# needs debootstrap; everything else the whole set of the tests and tools.
+# The packages the asked-for targets need: "run" needs only the program's own, "package" those and
+# CPack's tools; making a clean root needs debootstrap; everything else the whole set of the tests
+# and tools.
 set_name=test
 case "$*" in
   run | program) set_name=run ;;
+  package) set_name=package ;;
   test-trixie* | test-root*) set_name=root ;;
 esac
 bash scripts/install-deps.sh "$set_name"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs, through apt-get, whichever Debian packages of one set are missing.
 #
-# Usage: scripts/install-deps.sh [run|test|root]
+# Usage: scripts/install-deps.sh [run|package|test|root]
 #   run   building and running the program (make run)
+#   package  run, plus what builds the Debian package (make package: CPack's dependency scan, and
+#         appstreamcli, which tells the form of metainfo the release's AppStream reads)
 #   test  run, plus every test, check, benchmark and the package (make test; the default)
 #   root  making a clean Debian root to run the tests in (make test-trixie)
 # The names exist on Debian 12 and 13 alike (unversioned clang, libclang-rt-dev).
@@ -13,6 +15,10 @@ run_packages=(
   g++ make cmake pkg-config
   qt6-base-dev libglib2.0-dev
   fonts-liberation fonts-wine
+)
+package_packages=(
+  "${run_packages[@]}"
+  dpkg-dev file appstream
 )
 test_packages=(
   "${run_packages[@]}"
@@ -28,9 +34,10 @@ root_packages=(make debootstrap git)
 
 case "${1:-test}" in
   run) packages=("${run_packages[@]}") ;;
+  package) packages=("${package_packages[@]}") ;;
   test) packages=("${test_packages[@]}") ;;
   root) packages=("${root_packages[@]}") ;;
-  *) echo "usage: $0 [run|test|root]" >&2; exit 2 ;;
+  *) echo "usage: $0 [run|package|test|root]" >&2; exit 2 ;;
 esac
 
 missing=()
