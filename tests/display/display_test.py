@@ -11,8 +11,10 @@ real X input and read back from outside the process (see quendril_display.py). R
 
 import argparse
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -1397,12 +1399,22 @@ def no_display(program, version):
             # The display is not at fault: the line names the plugin that was not found, and the
             # ones there are.
             ("a display plugin that does not exist, DISPLAY set", ":1023",
-             ["-platform", "nonexistent"], ['"nonexistent"', "xcb", "!DISPLAY"])]:
-        env = dict(base_env, **({"DISPLAY": display} if display else {}))
+             ["-platform", "nonexistent"], ['"nonexistent"', "xcb", "!DISPLAY"]),
+            ("a display plugin that does not exist, no DISPLAY", None,
+             ["-platform", "nonexistent"], ['"nonexistent"', "!set?"]),
+            # Wayland's plugin found no compositor: the question names its variable. (Its own
+            # folder keeps it from finding a compositor another test started.)
+            ("Wayland asked, no WAYLAND_DISPLAY", None, ["-platform", "wayland"],
+             ["is WAYLAND_DISPLAY set?", "!is DISPLAY set?"])]:
+        runtime = tempfile.mkdtemp(prefix="quendril-runtime-")
+        os.chmod(runtime, 0o700)
+        env = dict(base_env, XDG_RUNTIME_DIR=runtime, **({"DISPLAY": display} if display else {}))
         result = subprocess.run([program, *options], env=env, capture_output=True, text=True,
                                 timeout=60)
+        shutil.rmtree(runtime, ignore_errors=True)
         lines = result.stderr.strip().splitlines()
         ok = (result.returncode == 1 and len(lines) == 1
+              and lines[0].startswith("quendril: cannot open a graphical display")
               and all((e[1:] not in lines[0]) if e.startswith("!") else (e in lines[0])
                       for e in expected))
         print(f"{'PASS' if ok else 'FAIL'}  no display: fault 9: {name}: exits 1 with one line"

@@ -38,20 +38,42 @@ QList<TStartupMessage>& HeldMessages() {
 
 QtMessageHandler previousHandler = nullptr;
 
-// What the display's platform plugin said last about why it could not start ("could not connect
-// to display :7"), or else what the plugin loader said ("Could not find the Qt platform plugin
-// "wayland" in """), or nothing. Once a plugin has said why, the loader's messages only repeat
-// that it failed.
-QString PlatformReason() {
+// Why the display's platform plugin could not start, and which plugin it was. The plugin's own
+// words where it gave them: its last message under its category ("could not connect to display
+// :7", qt.qpa.xcb), or, where it spoke without one, the message just before the loader's report
+// that the plugin was found but failed ("Failed to create wl_display"). Otherwise the loader's
+// words ("Could not find the Qt platform plugin "wayland" in ""), or nothing. Once a plugin has
+// said why, the loader's messages only repeat that it failed.
+struct TPlatformReason {
+  QString text;
+  QString plugin;
+  bool pluginMissing = false;
+};
+
+TPlatformReason PlatformReason() {
   const QList<TStartupMessage>& held = HeldMessages();
-  QString loader;
+  TPlatformReason reason;
+  bool foundButFailed = false;
   for (auto m = held.crbegin(); m != held.crend(); ++m) {
     const QByteArray category(m->category != nullptr ? m->category : "");
-    if (!category.startsWith("qt.qpa.") || m->text.isEmpty()) continue;
-    if (category != "qt.qpa.plugin") return m->text.simplified();
-    if (loader.isEmpty()) loader = m->text.simplified();
+    const QString text = m->text.simplified();
+    if (text.isEmpty()) continue;
+    if (category.startsWith("qt.qpa.") && category != "qt.qpa.plugin") {
+      return {text, QString::fromLatin1(category.mid(7).split('.').first()), false};
+    }
+    if (category == "qt.qpa.plugin") {
+      if (reason.text.isEmpty()) {
+        reason.text = text;
+        reason.plugin = text.section(QLatin1Char('"'), 1, 1);
+        foundButFailed = text.contains(QLatin1String("even though it was found"));
+        reason.pluginMissing = !foundButFailed;
+      }
+      continue;
+    }
+    if (foundButFailed) reason.text = text;
+    break;
   }
-  return loader;
+  return reason;
 }
 
 // The plugins Qt lists in its fatal message ("Available platform plugins are: minimal, xcb."),
@@ -65,18 +87,23 @@ QString AvailablePlugins(const QString& fatal) {
   return list;
 }
 
-// The one line said when no display could be opened. The question about DISPLAY is asked only
-// when neither X's nor Wayland's display variable is set: otherwise the reason says what failed.
+// The one line said when no display could be opened, named by the command, as every line the
+// program writes is. The question about the display's variable is asked only when neither X's
+// nor Wayland's is set and a plugin was there to use it: a plugin that could not be found is no
+// matter of the display, and the line names the ones there are instead. Wayland's plugins read
+// WAYLAND_DISPLAY, the others DISPLAY.
 QByteArray NoDisplayLine(const QString& fatal) {
-  const QString reason = PlatformReason();
-  QByteArray line = "Quendril: cannot open a graphical display";
-  if (!reason.isEmpty()) line += " (" + reason.toLocal8Bit() + ")";
+  const TPlatformReason reason = PlatformReason();
+  QByteArray line = "quendril: cannot open a graphical display";
+  if (!reason.text.isEmpty()) line += " (" + reason.text.toLocal8Bit() + ")";
   const QString available = AvailablePlugins(fatal);
-  if (!available.isEmpty() && reason.contains(QLatin1String("platform plugin")))
+  if (!available.isEmpty() && reason.pluginMissing)
     line += "; the platform plugins here are " + available.toLocal8Bit();
   line += "; the program needs one to run";
-  if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-    line += " (is DISPLAY set?)";
+  if (!reason.pluginMissing && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    line += reason.plugin.startsWith(QLatin1String("wayland")) ? " (is WAYLAND_DISPLAY set?)"
+                                                               : " (is DISPLAY set?)";
   return line + "\n";
 }
 
