@@ -222,6 +222,30 @@ inline TGroupCursor FirstGroup(std::uint64_t divisor) {
 // Groups are handled kBatch at a time: their centres, and the terms of their estimates, come from
 // one vector of centres.
 constexpr int kBatch = 8;
+constexpr int kBatches = kGroups / kBatch;
+static_assert(kGroups % kBatch == 0);
+
+// The wheel's groups in batches of kBatch consecutive groups, the batches of a turn starting at
+// groups 0, kBatch, 2 kBatch, ..., for the vector scanners, which give each lane one group of a
+// batch: row k of a batch holds spoke k of each of its groups, as a double offset from that
+// group's centre, so one load gives every lane its next divisor. The divisor in lane j at row k of
+// batch b in the turn at base is base + centre[b][j] + offset[b][k][j] (as in TGroupTable).
+struct alignas(64) TBatchTable {
+  double offset[kBatches][kGroup][kBatch];
+  double centre[kBatches][kBatch];
+};
+constexpr TBatchTable MakeBatchTable() {
+  TBatchTable t{};
+  for (int b = 0; b < kBatches; ++b) {
+    for (int j = 0; j < kBatch; ++j) {
+      const int g = b * kBatch + j;
+      t.centre[b][j] = kGroupTable.centre[g];
+      for (int k = 0; k < kGroup; ++k) t.offset[b][k][j] = kGroupTable.offset[g * kGroup + k];
+    }
+  }
+  return t;
+}
+constexpr TBatchTable kBatchTable = MakeBatchTable();
 
 // Confirms the group of spokes from spoke `first` of the turn at base, in divisor order, with an
 // exact integer remainder: answers the index (counted in the block's divisors from divisor) of
@@ -267,6 +291,36 @@ inline std::uint64_t ScanGroups(std::uint64_t value, std::uint64_t divisor, std:
         if (i <= n) return i;
       }
       cursor.Next();
+    }
+  }
+}
+
+// The block loop of the vector scanners: steps through the batches of groups from the one holding
+// the group of divisor until a batch starts at or past the block's end. For each batch,
+// mayDivide(base, batch, how) answers a bit for each of its groups that may hold a divisor (bit j
+// for group j), which ConfirmGroup then settles in divisor order. A batch's groups before the
+// block's first one are tested too and passed over by ConfirmGroup, as are those past its end; how
+// is chosen by the batch's first centre, the smallest.
+template <class TMayDivide>
+inline std::uint64_t ScanBatches(std::uint64_t value, std::uint64_t divisor, std::uint64_t n,
+                                 TMayDivide mayDivide) {
+  const std::uint64_t end = divisor + 2 * n;
+  const TGroupCursor first = FirstGroup(divisor);
+  std::uint64_t base = first.base;
+  int batch = first.group / kBatch;
+  for (;;) {
+    const int spoke = batch * kBatch * kGroup;
+    if (base + kSpokeOffsets.at[spoke] >= end) return n;
+    unsigned hits = mayDivide(base, batch, EstimateFor(base + kGroupTable.centre[batch * kBatch]));
+    while (hits != 0) {
+      const int j = __builtin_ctz(hits);
+      const std::uint64_t i = ConfirmGroup(value, divisor, n, base, spoke + j * kGroup);
+      if (i <= n) return i;
+      hits &= hits - 1;
+    }
+    if (++batch == kBatches) {
+      batch = 0;
+      base += kWheel;
     }
   }
 }
