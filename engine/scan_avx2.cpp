@@ -1,14 +1,19 @@
-// The AVX2 block scanner: four lanes a vector, twelve vectors a group of spokes. Built with
-// -mavx2 -mfma and called only when the CPU has both.
+// The AVX2 block scanner: four lanes a vector, each lane one group of a batch of eight, two
+// vectors a batch. Built with -mavx2 -mfma and called only when the CPU has both.
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
-// Each lane's quotient t comes from the group's estimate (EstimateBounds, scanners.h): one fused
-// multiply-add from the linear terms, two from the quadratic ones, the terms of eight groups from
-// two vector divisions of their centres; groups below kQuadraticFrom divide every lane instead.
+// Each lane holds one group of the batch (TBatchTable, scanners.h), so the group's centre c and
+// the terms of its estimate (EstimateBounds, scanners.h) are whole vectors, worked out once a
+// batch from a vector division of the centres; a vector at a time, every lane steps to the next
+// spoke of its own group. Each lane's quotient t comes from one fused multiply-add with the linear
+// terms, two with the quadratic ones; batches below kQuadraticFrom divide every lane instead.
 // fma(-q, d, vh) is vh - q*d exactly (an integer below 2^33 in size, computed without rounding,
 // so in any rounding mode), and q is t rounded to nearest by the rounding instruction's own
 // immediate, not the current mode: r = v - q*d is 0 (RemainderBounds, scanners.h) exactly when
 // vh - q*d equals -vl.
+//
+// The compares give vectors (all ones in a lane that matches), or-ed into one vector for each
+// half of the batch; the two halves are independent, so their chains interleave.
 #include <immintrin.h>
 
 #include <cstdint>
@@ -19,32 +24,39 @@ namespace scan {
 namespace {
 
 constexpr int kLanes = 4;
-constexpr int kVectors = kGroup / kLanes;
-static_assert(kGroup % kLanes == 0 && kBatch % kLanes == 0);
+constexpr int kHalves = kBatch / kLanes;
+static_assert(kHalves == 2);
 
-// Whether the remainder test marks a lane of the group with centre c whose first spoke is first,
-// with each lane's quotient found as how says from the terms t, a and b.
+// The terms of one half of a batch: centres, and the estimate's terms t, a and b.
+struct THalf {
+  __m256d c, t, a, b;
+};
+
+// The lanes (groups) of the batch whose rows start at rows for which the remainder test marks
+// some spoke, as bits, with each lane's quotient found as how says from its half's terms.
 template <TEstimate kHow>
-inline bool GroupMayDivide(__m256d high, __m256d minusLow, __m256d c, __m256d t, __m256d a,
-                           __m256d b, int first) {
-  __m256d hits = _mm256_setzero_pd();
-  // Unrolled, so that the loads of the offsets and the arithmetic interleave freely.
+inline unsigned BatchMayDivide(__m256d high, __m256d minusLow, const double* rows, const THalf* h) {
+  __m256d marked[kHalves] = {_mm256_setzero_pd(), _mm256_setzero_pd()};
 #pragma GCC unroll 12
-  for (int v = 0; v < kVectors; ++v) {
-    const __m256d o = _mm256_load_pd(&kGroupTable.offset[first + kLanes * v]);
-    const __m256d d = _mm256_add_pd(c, o);
-    __m256d quotient;
-    if constexpr (kHow == TEstimate::Divide) {
-      quotient = _mm256_div_pd(high, d);
-    } else if constexpr (kHow == TEstimate::Quadratic) {
-      quotient = _mm256_fmadd_pd(_mm256_fmsub_pd(b, o, a), o, t);  // (B o - A) o + T
-    } else {
-      quotient = _mm256_fnmadd_pd(a, o, t);  // T - A o
+  for (int k = 0; k < kGroup; ++k) {
+    for (int half = 0; half < kHalves; ++half) {
+      const __m256d o = _mm256_load_pd(rows + kBatch * k + kLanes * half);
+      const __m256d d = _mm256_add_pd(h[half].c, o);
+      __m256d quotient;
+      if constexpr (kHow == TEstimate::Divide) {
+        quotient = _mm256_div_pd(high, d);
+      } else if constexpr (kHow == TEstimate::Quadratic) {
+        quotient = _mm256_fmadd_pd(_mm256_fmsub_pd(h[half].b, o, h[half].a), o, h[half].t);
+      } else {
+        quotient = _mm256_fnmadd_pd(h[half].a, o, h[half].t);  // T - A o
+      }
+      const __m256d q = _mm256_round_pd(quotient, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+      marked[half] = _mm256_or_pd(
+          marked[half], _mm256_cmp_pd(_mm256_fnmadd_pd(q, d, high), minusLow, _CMP_EQ_OQ));
     }
-    const __m256d q = _mm256_round_pd(quotient, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-    hits = _mm256_or_pd(hits, _mm256_cmp_pd(_mm256_fnmadd_pd(q, d, high), minusLow, _CMP_EQ_OQ));
   }
-  return _mm256_movemask_pd(hits) != 0;
+  return static_cast<unsigned>(_mm256_movemask_pd(marked[0])) |
+         static_cast<unsigned>(_mm256_movemask_pd(marked[1])) << kLanes;
 }
 
 }  // namespace
@@ -53,37 +65,24 @@ std::uint64_t ScanAvx2(std::uint64_t value, std::uint64_t divisor, std::uint64_t
   const TSplit s = Split(value);
   const __m256d high = _mm256_set1_pd(s.high);
   const __m256d minusLow = _mm256_set1_pd(-s.low);
-  alignas(32) double ts[kBatch], as[kBatch], bs[kBatch];
-  const double* cs = nullptr;
-  const auto terms = [&](const double* centres, TEstimate how) {
-    cs = centres;
-    if (how == TEstimate::Divide) return;
-    for (int j = 0; j < kBatch; j += kLanes) {
-      const __m256d c = _mm256_load_pd(centres + j);
-      const __m256d r = _mm256_div_pd(_mm256_set1_pd(1.0), c);
-      const __m256d t = _mm256_mul_pd(high, r);
-      const __m256d a = _mm256_mul_pd(t, r);
-      _mm256_store_pd(ts + j, t);
-      _mm256_store_pd(as + j, a);
-      _mm256_store_pd(bs + j, _mm256_mul_pd(a, r));
+  const auto mayDivide = [&](std::uint64_t base, int batch, TEstimate how) -> unsigned {
+    const double* rows = &kBatchTable.offset[batch][0][0];
+    const __m256d turn = _mm256_set1_pd(static_cast<double>(base));
+    THalf h[kHalves];
+    for (int half = 0; half < kHalves; ++half) {
+      h[half].c = _mm256_add_pd(turn, _mm256_load_pd(&kBatchTable.centre[batch][kLanes * half]));
     }
-  };
-  const auto test = [&](int j, const TGroupCursor& group, TEstimate how) {
-    const __m256d c = _mm256_set1_pd(cs[j]);
-    const int first = group.FirstSpoke();
-    switch (how) {
-      case TEstimate::Linear:
-        return GroupMayDivide<TEstimate::Linear>(high, minusLow, c, _mm256_set1_pd(ts[j]),
-                                                 _mm256_set1_pd(as[j]), c, first);
-      case TEstimate::Quadratic:
-        return GroupMayDivide<TEstimate::Quadratic>(high, minusLow, c, _mm256_set1_pd(ts[j]),
-                                                    _mm256_set1_pd(as[j]),
-                                                    _mm256_set1_pd(bs[j]), first);
-      case TEstimate::Divide: break;
+    if (how == TEstimate::Divide) return BatchMayDivide<TEstimate::Divide>(high, minusLow, rows, h);
+    for (THalf& x : h) {
+      const __m256d r = _mm256_div_pd(_mm256_set1_pd(1.0), x.c);
+      x.t = _mm256_mul_pd(high, r);
+      x.a = _mm256_mul_pd(x.t, r);
+      x.b = _mm256_mul_pd(x.a, r);
     }
-    return GroupMayDivide<TEstimate::Divide>(high, minusLow, c, c, c, c, first);
+    if (how == TEstimate::Linear) return BatchMayDivide<TEstimate::Linear>(high, minusLow, rows, h);
+    return BatchMayDivide<TEstimate::Quadratic>(high, minusLow, rows, h);
   };
-  return ScanGroups(value, divisor, n, terms, test);
+  return ScanBatches(value, divisor, n, mayDivide);
 }
 
 }  // namespace scan
