@@ -351,6 +351,7 @@ void ExpectBlocks(TKernel kernel, const std::vector<TWheelBlock>& blocks) {
   for (const TWheelBlock& b : blocks) {
     ASSERT_TRUE(OnWheel(b.value) && b.value <= static_cast<u64>(INT64_MAX)) << b.value;
     ASSERT_TRUE(b.divisor % 2 == 1 && b.divisor >= scan::kFloatFrom) << b.divisor;
+    ASSERT_LE(b.n, 3037000501u / 2);  // so that the sum below cannot wrap
     ASSERT_LE(b.divisor + 2 * b.n, 3037000501u);
     EXPECT_EQ(ScanBlock(kernel, b.value, b.divisor, b.n), FirstDividing(b))
         << "value " << b.value << ", block from " << b.divisor << " (" << b.divisor % scan::kWheel
@@ -444,6 +445,62 @@ TEST_P(KernelTest, FactorsAtTheSwitchOverPoints) {
           blocks.push_back({value, start, (d - start) / 2 + 1});
           blocks.push_back({value, start, (d - start) / 2});
         }
+      }
+    }
+  }
+  for (const auto& m : kRoundingModes) {
+    SCOPED_TRACE(m.name);
+    const TRoundingMode mode(m.mode);
+    ASSERT_TRUE(mode.ok());
+    ExpectBlocks(GetParam(), blocks);
+    if (HasFailure()) return;
+  }
+}
+
+// The vector scanners give each lane one group of a batch of kBatch consecutive groups, a turn
+// of the wheel holding kBatches batches; the estimate a batch takes is chosen by its first group.
+// In every batch of four turns (one where the scanners divide, the turns holding each switch-over
+// point, where batches of both kinds meet, and the top turn of the range), factors near 2^63 at the
+// first and last spoke of the first two and the last two groups of the batch, in blocks that
+// start at the batch's first spoke, in the previous batch's last group, a whole turn before, or at
+// the factor, and end at it, just before it or a batch past it; and pairs of factors in the first
+// and the last group of one batch, in blocks that start before, between and after them. In all
+// four rounding modes.
+TEST_P(KernelTest, FactorsAtBatchEdges) {
+  constexpr u64 kWheel = scan::kWheel;
+  constexpr int kSpan = scan::kBatch * scan::kGroup;  // spokes a batch
+  const auto at = [](u64 base, int spoke) {  // the number at a spoke, counted on from base's turn
+    return base + spoke / scan::kSpokes * kWheel + scan::kSpokeOffsets.at[spoke % scan::kSpokes];
+  };
+  std::vector<TWheelBlock> blocks;
+  for (u64 base : {kWheel, scan::kQuadraticFrom / kWheel * kWheel,
+                   scan::kLinearFrom / kWheel * kWheel, kWheelBases.back() + kWheel}) {
+    for (int batch = 0; batch < scan::kBatches; ++batch) {
+      const int first = batch * kSpan;  // the batch's first spoke in the turn
+      const u64 batchStart = at(base, first);
+      // The previous batch's last group, and the batch after the next.
+      const u64 before = at(base - kWheel, first - scan::kGroup + scan::kSpokes);
+      const u64 batchPast = at(base, first + 2 * kSpan);
+      const u64 turnBefore = at(base - kWheel, first);
+      for (int lane : {0, 1, scan::kBatch - 2, scan::kBatch - 1}) {
+        for (int k : {0, scan::kGroup - 1}) {
+          const u64 d = at(base, first + lane * scan::kGroup + k);
+          const u64 value = d * oracle::PrimeTo(static_cast<u64>(INT64_MAX) / d);
+          for (u64 start : {batchStart, before, turnBefore, d}) {
+            if (start > d || start < scan::kFloatFrom) continue;
+            blocks.push_back({value, start, (d - start) / 2 + 1});
+            blocks.push_back({value, start, (d - start) / 2});
+            blocks.push_back({value, start, (batchPast - start) / 2});
+          }
+        }
+      }
+      // Two factors in one batch: the first spoke's group ends with one, the last group starts
+      // with the other.
+      const u64 low = at(base, first + scan::kGroup - 1);
+      const u64 high = at(base, first + kSpan - scan::kGroup);
+      for (u64 start : {batchStart, low, low + 2, high, high + 2}) {
+        blocks.push_back({low * high, start, (batchPast - start) / 2});
+        if (start <= high) blocks.push_back({low * high, start, (high - start) / 2});
       }
     }
   }
