@@ -6,7 +6,10 @@
 // Input: the first 8 bytes (little-endian, missing bytes 0) hold the number in their low 36 bits,
 // taken as 2 plus those bits so that a run needs at most 2^17 divisors, two pumps; the next 2 bits
 // pick the rounding mode, the next 13 where the block starts, the next 10 how many divisors it
-// has (none to 1023, up to eight groups of the wheel), the next 2 which stretch of divisors the
+// has (m times 8^s, m from the low 8 of them and s from the top 2: none to 255, or up to about
+// four turns of the wheel in coarser steps, so that a block may cover one group, a batch of
+// groups or several batches and turns; the start keeps its ends at every wheel position), the
+// next 2 which stretch of divisors the
 // block lies in (the first double-precision ones, 2^13 on either side of a switch-over point of
 // the scanners' estimates, or the top of the range), so blocks start and end at every wheel
 // position there, and the top bit whether the number scanned is the number with its factors 3 to
@@ -104,16 +107,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       while (!scan::OnWheel(m) && m > 1) --m;
       scanValue *= m;
     }
-    constexpr std::uint64_t kOffsets = 0x1FFF, kLengths = 0x3FF;
+    constexpr std::uint64_t kOffsets = 0x1FFF, kLongest = std::uint64_t{0xFF} << 9;
     // Where each stretch starts: odd, and from its last start the longest block stays in range.
     const std::uint64_t origins[] = {
         scan::kFloatFrom,
         (scan::kQuadraticFrom - kOffsets) | 1,
         (scan::kLinearFrom - kOffsets) | 1,
-        scan::kMaxTried + 2 - 2 * (kOffsets + kLengths),
+        scan::kMaxTried + 2 - 2 * (kOffsets + kLongest),
     };
     const std::uint64_t start = origins[(bits >> 61) & 3] + 2 * ((bits >> 38) & kOffsets);
-    const std::uint64_t n = (bits >> 51) & kLengths;
+    const std::uint64_t n = ((bits >> 51) & 0xFF) << (3 * ((bits >> 59) & 3));
     std::uint64_t first = 0;
     while (first < n && scanValue % (start + 2 * first) != 0) ++first;
     for (TKernel kernel : kernels) CHECK(ScanBlock(kernel, scanValue, start, n) == first, input);
