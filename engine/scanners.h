@@ -57,8 +57,8 @@ static_assert(kFloatFrom > 4096 && kFloatFrom % 2 == 1);
 // The wheel: inside a block the value has no prime factor up to kWheelPrimeMax left (the loop
 // divided them out long before: blocks start at kFloatFrom), so of every kWheel consecutive
 // numbers only the kSpokes odd ones prime to kWheel can divide it. Scanners step the wheel from a
-// multiple of kWheel, testing the numbers at its spokes in groups of kGroup consecutive spokes,
-// which the vector scanners fill with whole vectors (six of eight lanes, twelve of four).
+// multiple of kWheel, testing the numbers at its spokes in groups of kGroup consecutive spokes:
+// the portable scanner a group at a time, the vector scanners one group a lane (TBatchTable).
 constexpr std::uint64_t kWheelPrimeMax = 13;
 constexpr std::uint64_t kWheel = 2 * 3 * 5 * 7 * 11 * 13;
 static_assert(kWheelPrimeMax < kFloatFrom);
@@ -92,8 +92,8 @@ constexpr TSpokes kSpokeOffsets = MakeSpokes();
 static_assert(kSpokeOffsets.at[0] == 1 && kSpokeOffsets.at[kSpokes - 1] == kWheel - 1);
 
 // Each group's centre, the midpoint of its first and last spoke (an integer: both are odd), and
-// every spoke as a double offset from its group's centre, in a table the vector scanners load
-// whole vectors from. The divisor at spoke k of the turn at base is base + centre[k / kGroup] +
+// every spoke as a double offset from its group's centre, for the portable scanner and, regrouped,
+// for the vector scanners (TBatchTable). The divisor at spoke k of the turn at base is base + centre[k / kGroup] +
 // offset[k], exact in double precision (every term is an integer below 2^32).
 struct alignas(64) TGroupTable {
   double offset[kSpokes];
@@ -136,15 +136,20 @@ constexpr std::uint64_t kReach = MakeReach();
 //   v / d - t2 = -(v / c) x^3 / (1 + x),  at most v M^3 / (c^3 (c - M)) in size.
 // With v < 2^63, each is at most 1/4 from these centres on (the smallest c for which
 // 2^63 M^k / (c^k (c - M)) <= 1/4 holds, k = 2 and 3):
-//   kLinearFrom for t1, kQuadraticFrom for t2. Below kQuadraticFrom a group divides.
+//   kLinearFrom for t1, kQuadraticFrom for t2. Below kQuadraticFrom a group divides. The vector
+//   scanners choose for a batch of groups by its first, smallest, centre (ScanBatches).
 // The estimates are evaluated with vh = (double)v in place of v (|vh - v| < 2^10, as in
 // RemainderBounds, which moves v / d by less than 2^10 / (c - M) < 2^-11) and in floating point:
-// R = fl(1 / c), T = fl(vh R), A = fl(T R), B = fl(A R), each within a relative 2^-52 of its
-// operation's exact result in any rounding mode, so T, A and B are within 3, 5 and 7 units of
-// 2^-52 of vh / c, vh / c^2, vh / c^3; t1 = fl(T - A o) by one fused multiply-add, and t2 =
-// fl(fl(B o - A) o + T) by two (without fused operations, each product is rounded as well). As
-// M / c < 2^-14, the terms in A and B weigh at most 2^-14 T, so all roundings together come to
-// less than 2^-50 T, and T < 2^63 / 2^21 = 2^42 (static_assert below): under 2^-8.
+// R = fl(1 / c), T = fl(vh R), A = fl(T R), B = fl(A R), each within a relative u = 2^-52 of its
+// operation's exact result in any rounding mode. Each product keeps its factors' relative errors
+// and adds its own: T, A and B are within (1 + u)^2 - 1, (1 + u)^4 - 1 and (1 + u)^6 - 1, a hair
+// over 2u, 4u and 6u, of vh / c, vh / c^2 and vh / c^3. t1 = fl(T - A o) by one fused
+// multiply-add, and t2 = fl(fl(B o - A) o + T) by two (without fused operations, each product is
+// rounded as well). As M / c < 2^-14, |A o| <= 2^-14 T, |B o^2| <= 2^-28 T and |t| < 1.001 T.
+// So the errors come to: T's own, under 2.01u T; the last rounding, under 1.01u T; the term in o
+// (A's 4.01u, its product's rounding u, and for t2 the inner rounding u |B o - A| and B o's
+// 6.01u 2^-14 A, all times |o|), under 7u 2^-14 T. Together under 3.1u T < 4u T = 2^-50 T, and
+// T < 2^63 / 2^21 = 2^42 (static_assert below): under 2^-8.
 // Altogether |t - v / d| < 1/4 + 2^-8 + 2^-11 < 1/2: rounded to the nearest integer (by the
 // instruction's own mode), t is v / d whenever d divides v, and the remainder test of
 // RemainderBounds decides exactly as after a division; rounded up or down, t is v / d - 1, v / d
@@ -264,7 +269,7 @@ inline std::uint64_t ConfirmGroup(std::uint64_t value, std::uint64_t divisor, st
   return n + 1;
 }
 
-// The block loop every scanner shares: steps through the groups from the one holding divisor,
+// The block loop of the portable scanner: steps through the groups from the one holding divisor,
 // kBatch at a time, until a group starts at or past the block's end. For each batch,
 // terms(centres, how) works out the terms of the estimate (EstimateBounds) from the batch's
 // centres (nothing when how is Divide); test(j, cursor, how) answers whether group j of the batch
