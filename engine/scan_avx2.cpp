@@ -4,9 +4,10 @@
 //
 // Each lane holds one group of the batch (TBatchTable, scanners.h), so the group's centre c and
 // the terms of its estimate (EstimateBounds, scanners.h) are whole vectors, worked out once a
-// batch from a vector division of the centres; a vector at a time, every lane steps to the next
-// spoke of its own group. Each lane's quotient t comes from one fused multiply-add with the linear
-// terms, two with the quadratic ones; batches below kQuadraticFrom divide every lane instead.
+// batch from a vector division of each half's centres; a vector at a time, every lane steps to
+// the next spoke of its own group. Each lane's quotient t comes from one fused multiply-add with
+// the linear terms, two with the quadratic ones; batches below kQuadraticFrom divide every lane
+// instead.
 // fma(-q, d, vh) is vh - q*d exactly (an integer below 2^33 in size, computed without rounding,
 // so in any rounding mode), and q is t rounded to nearest by the rounding instruction's own
 // immediate, not the current mode: r = v - q*d is 0 (RemainderBounds, scanners.h) exactly when
@@ -32,8 +33,8 @@ struct THalf {
   __m256d c, t, a, b;
 };
 
-// The lanes (groups) of the batch whose rows start at rows for which the remainder test marks
-// some spoke, as bits, with each lane's quotient found as how says from its half's terms.
+// A bit for each group j of the batch whose rows start at rows, set when the remainder test
+// marks one of its spokes; each lane's quotient found as how says from its half's terms.
 template <TEstimate kHow>
 inline unsigned BatchMayDivide(__m256d high, __m256d minusLow, const double* rows, const THalf* h) {
   __m256d marked[kHalves] = {_mm256_setzero_pd(), _mm256_setzero_pd()};

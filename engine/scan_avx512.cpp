@@ -28,8 +28,8 @@ constexpr int kLanes = 8;
 constexpr int kChains = 6;
 static_assert(kBatch == kLanes && kGroup % kChains == 0);
 
-// The lanes (groups) of the batch whose rows start at rows for which the remainder test marks
-// some spoke, as bits, with each lane's quotient found as how says from its centre c and its
+// A bit for each group j of the batch whose rows start at rows, set when the remainder test
+// marks one of its spokes; each lane's quotient found as how says from its centre c and its
 // terms t, a and b.
 template <TEstimate kHow>
 inline unsigned BatchMayDivide(__m512d high, __m512d minusLow, const double* rows, __m512d c,
