@@ -70,6 +70,8 @@ TPlatformReason PlatformReason() {
       }
       continue;
     }
+    // Another message, said before the platform was tried, is passed over.
+    if (reason.text.isEmpty()) continue;
     if (foundButFailed) reason.text = text;
     break;
   }
