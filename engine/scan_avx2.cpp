@@ -60,28 +60,52 @@ inline unsigned BatchMayDivide(__m256d high, __m256d minusLow, const double* row
          static_cast<unsigned>(_mm256_movemask_pd(marked[1])) << kLanes;
 }
 
+// The terms of both halves of the batch at base.
+struct TTerms {
+  THalf half[kHalves];
+};
+inline TTerms TermsOf(__m256d high, std::uint64_t base, int batch) {
+  const __m256d turn = _mm256_set1_pd(static_cast<double>(base));
+  TTerms terms;
+  for (int half = 0; half < kHalves; ++half) {
+    THalf& x = terms.half[half];
+    x.c = _mm256_add_pd(turn, _mm256_load_pd(&kBatchTable.centre[batch][kLanes * half]));
+    const __m256d r = _mm256_div_pd(_mm256_set1_pd(1.0), x.c);
+    x.t = _mm256_mul_pd(high, r);
+    x.a = _mm256_mul_pd(x.t, r);
+    x.b = _mm256_mul_pd(x.a, r);
+  }
+  return terms;
+}
+
 }  // namespace
 
 std::uint64_t ScanAvx2(std::uint64_t value, std::uint64_t divisor, std::uint64_t n) {
   const TSplit s = Split(value);
   const __m256d high = _mm256_set1_pd(s.high);
   const __m256d minusLow = _mm256_set1_pd(-s.low);
+  // The terms of the batch after the one being tested are worked out before its spokes are, so
+  // that the divisions they start from run beside that batch's tests instead of holding up the
+  // next batch's first ones.
+  std::uint64_t aheadBase = ~std::uint64_t{0};
+  int aheadBatch = -1;
+  TTerms ahead{};
   const auto mayDivide = [&](std::uint64_t base, int batch, TEstimate how) -> unsigned {
+    const TTerms now =
+        base == aheadBase && batch == aheadBatch ? ahead : TermsOf(high, base, batch);
+    aheadBatch = batch + 1;
+    aheadBase = base;
+    if (aheadBatch == kBatches) {
+      aheadBatch = 0;
+      aheadBase += kWheel;
+    }
+    ahead = TermsOf(high, aheadBase, aheadBatch);
     const double* rows = &kBatchTable.offset[batch][0][0];
-    const __m256d turn = _mm256_set1_pd(static_cast<double>(base));
-    THalf h[kHalves];
-    for (int half = 0; half < kHalves; ++half) {
-      h[half].c = _mm256_add_pd(turn, _mm256_load_pd(&kBatchTable.centre[batch][kLanes * half]));
-    }
-    if (how == TEstimate::Divide) return BatchMayDivide<TEstimate::Divide>(high, minusLow, rows, h);
-    for (THalf& x : h) {
-      const __m256d r = _mm256_div_pd(_mm256_set1_pd(1.0), x.c);
-      x.t = _mm256_mul_pd(high, r);
-      x.a = _mm256_mul_pd(x.t, r);
-      x.b = _mm256_mul_pd(x.a, r);
-    }
-    if (how == TEstimate::Linear) return BatchMayDivide<TEstimate::Linear>(high, minusLow, rows, h);
-    return BatchMayDivide<TEstimate::Quadratic>(high, minusLow, rows, h);
+    if (how == TEstimate::Divide)
+      return BatchMayDivide<TEstimate::Divide>(high, minusLow, rows, now.half);
+    if (how == TEstimate::Linear)
+      return BatchMayDivide<TEstimate::Linear>(high, minusLow, rows, now.half);
+    return BatchMayDivide<TEstimate::Quadratic>(high, minusLow, rows, now.half);
   };
   return ScanBatches(value, divisor, n, mayDivide);
 }

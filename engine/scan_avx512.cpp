@@ -64,26 +64,49 @@ inline unsigned BatchMayDivide(__m512d high, __m512d minusLow, const double* row
   return static_cast<std::uint8_t>(~all);
 }
 
+// The centres of a batch and the terms of their estimates (EstimateBounds, scanners.h).
+struct TTerms {
+  __m512d c, t, a, b;
+};
+inline TTerms TermsOf(__m512d high, std::uint64_t base, int batch) {
+  const __m512d c = _mm512_add_pd(_mm512_set1_pd(static_cast<double>(base)),
+                                  _mm512_load_pd(kBatchTable.centre[batch]));
+  const __m512d r = _mm512_div_pd(_mm512_set1_pd(1.0), c);
+  const __m512d t = _mm512_mul_pd(high, r);
+  const __m512d a = _mm512_mul_pd(t, r);
+  return {c, t, a, _mm512_mul_pd(a, r)};
+}
+
 }  // namespace
 
 std::uint64_t ScanAvx512(std::uint64_t value, std::uint64_t divisor, std::uint64_t n) {
   const TSplit s = Split(value);
   const __m512d high = _mm512_set1_pd(s.high);
   const __m512d minusLow = _mm512_set1_pd(-s.low);
+  // The terms of the batch after the one being tested are worked out before its spokes are, so
+  // that the division they start from runs beside that batch's tests instead of holding up the
+  // next batch's first ones.
+  std::uint64_t aheadBase = ~std::uint64_t{0};
+  int aheadBatch = -1;
+  TTerms ahead{};
   const auto mayDivide = [&](std::uint64_t base, int batch, TEstimate how) -> unsigned {
+    const TTerms now =
+        base == aheadBase && batch == aheadBatch ? ahead : TermsOf(high, base, batch);
+    aheadBatch = batch + 1;
+    aheadBase = base;
+    if (aheadBatch == kBatches) {
+      aheadBatch = 0;
+      aheadBase += kWheel;
+    }
+    ahead = TermsOf(high, aheadBase, aheadBatch);
     const double* rows = &kBatchTable.offset[batch][0][0];
-    const __m512d c =
-        _mm512_add_pd(_mm512_set1_pd(static_cast<double>(base)), _mm512_load_pd(kBatchTable.centre[batch]));
     if (how == TEstimate::Divide) {
-      return BatchMayDivide<TEstimate::Divide>(high, minusLow, rows, c, c, c, c);
+      return BatchMayDivide<TEstimate::Divide>(high, minusLow, rows, now.c, now.c, now.c, now.c);
     }
-    const __m512d r = _mm512_div_pd(_mm512_set1_pd(1.0), c);
-    const __m512d t = _mm512_mul_pd(high, r);
-    const __m512d a = _mm512_mul_pd(t, r);
     if (how == TEstimate::Linear) {
-      return BatchMayDivide<TEstimate::Linear>(high, minusLow, rows, c, t, a, a);
+      return BatchMayDivide<TEstimate::Linear>(high, minusLow, rows, now.c, now.t, now.a, now.a);
     }
-    return BatchMayDivide<TEstimate::Quadratic>(high, minusLow, rows, c, t, a, _mm512_mul_pd(a, r));
+    return BatchMayDivide<TEstimate::Quadratic>(high, minusLow, rows, now.c, now.t, now.a, now.b);
   };
   return ScanBatches(value, divisor, n, mayDivide);
 }
