@@ -236,6 +236,24 @@ void EntryFieldTest::heldOrder_data() {
   QTest::newRow("fault 4: an invisible character outside the basic plane is one square")
       << QStringLiteral("1\U000E00412") << "1" + square + QStringLiteral("\u200B2") << 0 << 4
       << 0 << 0 << false;
+  // Characters that draw nothing without being format characters, and marks with no base.
+  for (const auto& [name, character] : std::initializer_list<std::pair<const char*, QString>>{
+           {"fault 4: a combining grapheme joiner is a square", QStringLiteral("\u034F")},
+           {"fault 4: a variation selector is a square", QStringLiteral("\uFE0F")},
+           {"fault 4: a Mongolian variation selector is a square", QStringLiteral("\u180B")},
+           {"fault 4: a Khmer inherent vowel is a square, the digits drawn",
+            QStringLiteral("\u17B4")},
+           {"fault 4: a Hangul filler is a square", QStringLiteral("\u115F")},
+           {"fault 4: a halfwidth Hangul filler is a square", QStringLiteral("\uFFA0")},
+           {"fault 4: a Bengali sign after a digit has no base: a square, the digits drawn",
+            QStringLiteral("\u09CD")}})
+    QTest::newRow(name) << "1" + character + "2" << "1" + square + "2" << 0 << 3 << 0 << 0
+                        << false;
+  QTest::newRow("fault 4: a variation selector outside the basic plane is one square")
+      << QStringLiteral("1\U000E01002") << "1" + square + QStringLiteral("\u200B2") << 0 << 4
+      << 0 << 0 << false;
+  QTest::newRow("fault 4: a combining accent at the start has no base: a square")
+      << QStringLiteral("\u030112") << square + "12" << 0 << 3 << 0 << 0 << false;
   QTest::newRow("fault 4: Hebrew letters stand in the order held")
       << hebrew << lro + hebrew << 1 << 5 << 0 << 0 << false;
   QTest::newRow("the cursor between invisible characters, where it is drawn")

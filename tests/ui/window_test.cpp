@@ -380,6 +380,28 @@ void WindowTest::errorTextShown_data() {
   QTest::newRow("a line break spelled out") << "'1\n2'" << "'1<U+000A>2'";
   QTest::newRow("fault 4: right-to-left letters in held order")
       << QStringLiteral("'1\u05D0\u05D12'") << lro + QStringLiteral("'1\u05D0\u05D12'") + pdf;
+  // Characters that draw nothing without being format characters, and marks with no base.
+  for (const auto& [name, character, spelled] :
+       std::initializer_list<std::tuple<const char*, QString, const char*>>{
+           {"fault 4: a combining grapheme joiner spelled out", QStringLiteral("\u034F"),
+            "<U+034F>"},
+           {"fault 4: a variation selector spelled out", QStringLiteral("\uFE0F"), "<U+FE0F>"},
+           {"fault 4: a Mongolian variation selector spelled out", QStringLiteral("\u180B"),
+            "<U+180B>"},
+           {"fault 4: a Khmer inherent vowel spelled out", QStringLiteral("\u17B4"), "<U+17B4>"},
+           {"fault 4: a Hangul filler spelled out", QStringLiteral("\u115F"), "<U+115F>"},
+           {"a soft hyphen spelled out", QStringLiteral("\u00AD"), "<U+00AD>"},
+           {"fault 4: a variation selector outside the basic plane spelled out",
+            QStringLiteral("\U000E0100"), "<U+E0100>"},
+           {"fault 4: a Bengali sign after a digit has no base: spelled out",
+            QStringLiteral("\u09CD"), "<U+09CD>"}})
+    QTest::newRow(name) << "'1" + character + "2'" << "'1" + QLatin1String(spelled) + "2'";
+  QTest::newRow("fault 4: a combining accent after the quote has no base: spelled out")
+      << QStringLiteral("'\u030112'") << "'<U+0301>12'";
+  QTest::newRow("a combining accent on a digit stays")
+      << QStringLiteral("'1\u03012'") << QStringLiteral("'1\u03012'");
+  QTest::newRow("a second accent on the same digit stays")
+      << QStringLiteral("'1\u0301\u03082'") << QStringLiteral("'1\u0301\u03082'");
   QTest::newRow("an emoji stays") << QStringLiteral("'\U0001F600'")
                                   << QStringLiteral("'\U0001F600'");
   QTest::newRow("a character outside the basic plane spelled out with five digits")

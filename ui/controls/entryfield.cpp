@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "invisiblecharacters.h"
 #include "utf8text.h"
 
 namespace {
@@ -83,11 +84,12 @@ class TCharacterLimit : public QValidator {
 };
 
 // Whether Qt's drawing would show text out of the order held or hide a character in it: a
-// right-to-left letter or digit, a direction mark, embedding, override or isolate, or an invisible
-// format character.
+// right-to-left letter or digit, a direction mark, embedding, override or isolate, or a character
+// that draws nothing (DrawsNothing).
 bool ReordersOrHides(const QString& text) {
-  for (char32_t c : text.toUcs4()) {
-    if (QChar::category(c) == QChar::Other_Format) return true;
+  const QList<uint> codePoints = text.toUcs4();
+  if (DrawsNothing(codePoints).contains(true)) return true;
+  for (char32_t c : codePoints) {
     switch (QChar::direction(c)) {
       case QChar::DirR:
       case QChar::DirAL:
@@ -114,18 +116,20 @@ constexpr char16_t kInvisibleShownAs = 0x25A1;  // WHITE SQUARE
 constexpr int kHorizontalMargin = 2;             // between the field's contents and its text, as Qt
 
 // The text as the field draws it when Qt would reorder or hide: a left-to-right override before
-// it, and each invisible format character a white square, so that every character stands in the
-// order held. Position p of the text is position p + 1 here; a format character outside the basic
-// plane keeps its second half as a zero-width space, so the positions still match.
+// it, and each character that draws nothing a white square, so that every character stands in the
+// order held and no neighbour is drawn with it. Position p of the text is position p + 1 here; such
+// a character outside the basic plane keeps its second half as a zero-width space, so the
+// positions still match.
 QString HeldOrderText(const QString& text) {
   QString shown(1, QChar(kLeftToRightOverride));
   shown.reserve(text.size() + 1);
-  for (qsizetype i = 0; i < text.size(); ++i) {
+  // One entry per code point, as toUcs4 counts them: a pair is one, a lone surrogate one.
+  const QList<bool> nothing = DrawsNothing(text.toUcs4());
+  qsizetype codePoint = 0;
+  for (qsizetype i = 0; i < text.size(); ++i, ++codePoint) {
     const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() &&
                       text.at(i + 1).isLowSurrogate();
-    const char32_t c = pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1))
-                            : text.at(i).unicode();
-    if (QChar::category(c) == QChar::Other_Format) {
+    if (nothing.value(codePoint)) {
       shown += QChar(kInvisibleShownAs);
       if (pair) shown += QChar(0x200B);
     } else {
@@ -202,7 +206,10 @@ TEdit::THeldOrderLine TEdit::LayOutHeldOrder(QTextLayout& layout) {
   layout.endLayout();
 
   const QFontMetrics metrics = fontMetrics();
-  const int height = std::max(metrics.boundingRect(text()).height(), metrics.height());
+  // As Qt measures a field's line: from the characters drawn (the squares, not what they stand
+  // for, whose fallback font may be taller), without the override.
+  const int height =
+      std::max(metrics.boundingRect(layout.text().mid(1)).height(), metrics.height());
   const QRect& r = line.contents;
   int top = r.y() + (r.height() - height + 1) / 2;
   if (alignment() & Qt::AlignTop) top = r.y() + 1;

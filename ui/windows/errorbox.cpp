@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 
+#include "invisiblecharacters.h"
+
 QString TitleFromProgramPath(const QString& path) {
   QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
   const qsizetype dot = name.indexOf(QLatin1Char('.'));
@@ -28,10 +30,13 @@ QString ErrorBoxText(const QString& message) {
 QString ErrorBoxShownText(const QString& text) {
   QString shown;
   bool rightToLeft = false;
-  for (char32_t c : text.toUcs4()) {
+  const QList<uint> codePoints = text.toUcs4();
+  const QList<bool> nothing = DrawsNothing(codePoints);
+  for (qsizetype i = 0; i < codePoints.size(); ++i) {
+    const char32_t c = codePoints.at(i);
     const QChar::Category category = QChar::category(c);
     const QChar::Direction direction = QChar::direction(c);
-    if (category == QChar::Other_Control || category == QChar::Other_Format ||
+    if (nothing.at(i) || category == QChar::Other_Control ||
         category == QChar::Separator_Line || category == QChar::Separator_Paragraph) {
       shown += QStringLiteral("<U+%1>").arg(
           QString::number(static_cast<uint>(c), 16).toUpper().rightJustified(4, QLatin1Char('0')));

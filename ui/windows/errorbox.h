@@ -16,8 +16,9 @@ QString ApplicationTitle();
 QString ErrorBoxText(const QString& message);
 
 // The error box's text as it is shown: every invisible character (controls such as a zero byte,
-// format characters such as a zero-width space or a direction override, line and paragraph
-// separators) spelled out as <U+XXXX>, and a text holding right-to-left characters put in a
+// line and paragraph separators, and whatever draws nothing by DrawsNothing's rule: format
+// characters such as a zero-width space or a direction override, variation selectors, fillers, a
+// mark with no base) spelled out as <U+XXXX>, and a text holding right-to-left characters put in a
 // left-to-right override, so that the characters stand left to right in the order held.
 QString ErrorBoxShownText(const QString& text);
 
