@@ -4,6 +4,14 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QUrl>
+#include <QWindow>
+#include <cstddef>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
 
 #include "fake_host.h"
 #include "project.h"
@@ -56,6 +64,36 @@ class TResetAtFirstPump : public RelayHost {
   }
 };
 
+// The bytes the program has allocated and not freed: what a cache that keeps growing holds.
+std::size_t LiveHeapBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+#endif
+}
+
+// Runs the factor command count times on a text it rejects, each error box drawn once and
+// closed by its OK button.
+void ShowErrorBoxes(int count) {
+  Form1->Edit1->setText(QStringLiteral("1a"));
+  int shown = 0;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible() || box->windowHandle() == nullptr ||
+        !box->windowHandle()->isExposed())
+      return;
+    box->repaint();
+    ++shown;
+    box->button(QMessageBox::Ok)->click();
+  });
+  poll.start(0);
+  for (int i = 0; i < count; ++i) Form1->BitBtn3->click();
+  QCOMPARE(shown, count);
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(TStopBy)
@@ -89,6 +127,7 @@ class CommandTest : public QObject {
   void closeWhenIdle();
   void logoOpensTheWebAddress();
   void zeroAndOneAreEmptied();
+  void errorBoxesKeepNoMemory();
 
  private:
   QList<QUrl> openedUrls;
@@ -461,6 +500,20 @@ void CommandTest::zeroAndOneAreEmptied() {
   QCOMPARE(Form1->Edit2->text(), QString());
   QCOMPARE(Form1->Edit3->text(), QStringLiteral("360"));
   QCOMPARE(Form1->GroupBox2->title(), QStringLiteral("gcd"));
+}
+
+void CommandTest::errorBoxesKeepNoMemory() {
+  // Each error box is a new window; what it leaves behind once closed (a cached drawing of its
+  // button for its own palette, say) adds up over a session. The first boxes set up what every
+  // box shares; the ones after must leave next to nothing each.
+  ShowErrorBoxes(20);
+  const std::size_t before = LiveHeapBytes();
+  constexpr int kBoxes = 200;
+  ShowErrorBoxes(kBoxes);
+  const std::size_t after = LiveHeapBytes();
+  const double perBox = (static_cast<double>(after) - static_cast<double>(before)) / kBoxes;
+  qInfo("%d error boxes: %.0f bytes each left on the heap", kBoxes, perBox);
+  QVERIFY2(perBox < 2048, qPrintable(QStringLiteral("%1 bytes a box").arg(perBox, 0, 'f', 0)));
 }
 
 QUENDRIL_UI_TEST_MAIN(CommandTest)

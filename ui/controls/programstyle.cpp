@@ -6,7 +6,65 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 
+namespace {
+
+// Windows of as many colour sets as this share their drawings; the program has a handful (the
+// application's, the entry fields', the result's, the help text's). A palette past them is drawn
+// with as it is.
+constexpr qsizetype kMaxPalettes = 16;
+
+}  // namespace
+
+// Puts the shared palette of the same colours in option for one drawing, and the option's own back
+// after it. Qt's controls fill a style option of their own for each drawing and hand it over as
+// const; only its palette changes here, for the drawing's length, to one of the same colours.
+class TProgramStyle::TSharedPalette {
+ public:
+  TSharedPalette(const TProgramStyle& style, const QStyleOption* option)
+      : option_(const_cast<QStyleOption*>(option)) {
+    if (option_ == nullptr) return;
+    const QPalette& shared = style.SharedPalette(option_->palette);
+    if (shared.cacheKey() == option_->palette.cacheKey()) {
+      option_ = nullptr;
+      return;
+    }
+    own_ = option_->palette;
+    option_->palette = shared;
+  }
+  ~TSharedPalette() {
+    if (option_ != nullptr) option_->palette = own_;
+  }
+  TSharedPalette(const TSharedPalette&) = delete;
+  TSharedPalette& operator=(const TSharedPalette&) = delete;
+
+ private:
+  QStyleOption* option_;
+  QPalette own_;
+};
+
 TProgramStyle::TProgramStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+const QPalette& TProgramStyle::SharedPalette(const QPalette& palette) const {
+  for (const QPalette& shared : palettes_)
+    if (shared.cacheKey() == palette.cacheKey()) return shared;
+  for (const QPalette& shared : palettes_)
+    if (shared == palette) return shared;
+  if (palettes_.size() >= kMaxPalettes) return palette;
+  palettes_.append(palette);
+  return palettes_.constLast();
+}
+
+void TProgramStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
+                                  QPainter* painter, const QWidget* widget) const {
+  const TSharedPalette shared(*this, option);
+  QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+void TProgramStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                                       QPainter* painter, const QWidget* widget) const {
+  const TSharedPalette shared(*this, option);
+  QProxyStyle::drawComplexControl(control, option, painter, widget);
+}
 
 int TProgramStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                              QStyleHintReturn* returnData) const {
@@ -16,7 +74,10 @@ int TProgramStyle::styleHint(StyleHint hint, const QStyleOption* option, const Q
 
 void TProgramStyle::drawControl(ControlElement element, const QStyleOption* option,
                                 QPainter* painter, const QWidget* widget) const {
-  QProxyStyle::drawControl(element, option, painter, widget);
+  {
+    const TSharedPalette shared(*this, option);
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
   // Fusion highlights only an available item; an unavailable one the keys stand on gets a frame.
   if (element != CE_MenuItem || option == nullptr || painter == nullptr) return;
   if (!(option->state & State_Selected) || (option->state & State_Enabled)) return;
