@@ -1370,7 +1370,7 @@ TABLES = {
 SCREEN_SIZES = {"smallscreen": SMALL_SCREEN}
 # The tables run again on Wayland (see NOT_ON_WAYLAND below for the rows left out there).
 WAYLAND_TABLES = ["keys", "enter", "accelerators", "focus", "help", "errorbox", "menu", "closing",
-                  "scaled", "scaled_1_5"]
+                  "fieldtext", "scaled", "scaled_1_5"]
 # Tables the sanitizer tree leaves out on Wayland, and why.
 NOT_UNDER_SANITIZERS_ON_WAYLAND = {}
 
