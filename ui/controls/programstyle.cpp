@@ -54,6 +54,14 @@ const QPalette& TProgramStyle::SharedPalette(const QPalette& palette) const {
   return palettes_.constLast();
 }
 
+QIcon TProgramStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption* option,
+                                  const QWidget* widget) const {
+  if (option != nullptr) return QProxyStyle::standardIcon(standardIcon, option, widget);
+  const auto found = icons_.constFind(standardIcon);
+  if (found != icons_.constEnd()) return *found;
+  return icons_.insert(standardIcon, QProxyStyle::standardIcon(standardIcon, option, widget)).value();
+}
+
 void TProgramStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
                                   QPainter* painter, const QWidget* widget) const {
   const TSharedPalette shared(*this, option);

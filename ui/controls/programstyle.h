@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QHash>
+#include <QIcon>
 #include <QList>
 #include <QPalette>
 #include <QProxyStyle>
@@ -16,7 +18,9 @@
 // key of the palette drawn with. Every new window gets a palette of its own key, though its colours
 // are the application's: each error box would leave drawings no later box finds, up to the cache's
 // 10 MB. Here every control is drawn with one palette per set of colours, so windows of the same
-// colours share what is cached.
+// colours share what is cached. The standard icons (the error box's stop sign, its OK button's
+// icon) are cached under the icon's own key the same way, so the style hands out one icon of each
+// kind rather than a new one for every box.
 class TProgramStyle : public QProxyStyle {
   Q_OBJECT
 
@@ -26,6 +30,8 @@ class TProgramStyle : public QProxyStyle {
   int styleHint(StyleHint hint, const QStyleOption* option = nullptr,
                 const QWidget* widget = nullptr,
                 QStyleHintReturn* returnData = nullptr) const override;
+  QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option = nullptr,
+                     const QWidget* widget = nullptr) const override;
   void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget = nullptr) const override;
   void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
@@ -38,5 +44,6 @@ class TProgramStyle : public QProxyStyle {
   // The palette drawn with for palette's colours: the first palette seen with them.
   const QPalette& SharedPalette(const QPalette& palette) const;
 
-  mutable QList<QPalette> palettes_;  // one per set of colours, at most kMaxPalettes
+  mutable QList<QPalette> palettes_;
+  mutable QHash<int, QIcon> icons_;  // by StandardPixmap, those asked for without an option  // one per set of colours, at most kMaxPalettes
 };
