@@ -297,12 +297,16 @@ int TEdit::HeldOrderPositionAt(QPoint at) {
 
 QRect TEdit::CharacterRect(int offset) {
   if (offset < 0 || offset >= text().size()) return {};
+  const int next = offset + (text().at(offset).isHighSurrogate() && offset + 1 < text().size() &&
+                                     text().at(offset + 1).isLowSurrogate()
+                                 ? 2
+                                 : 1);
   if (DrawsHeldOrder()) {
     QTextLayout layout;
     const THeldOrderLine line = LayOutHeldOrder(layout);
     const QTextLine textLine = layout.lineAt(0);
     const qreal left = textLine.cursorToX(offset + 1);  // after the override that opens the text
-    const qreal right = textLine.cursorToX(offset + 2);
+    const qreal right = textLine.cursorToX(next + 1);
     return QRect(line.topLeft.x() + qRound(left), line.topLeft.y(), qRound(right) - qRound(left),
                  qRound(textLine.height()));
   }
@@ -319,9 +323,33 @@ QRect TEdit::CharacterRect(int offset) {
   const QRectF cursor = inputMethodQuery(Qt::ImCursorRectangle).toRectF();
   const qreal shift = cursor.center().x() - textLine.cursorToX(cursorPosition());
   const qreal left = textLine.cursorToX(offset) + shift;
-  const qreal right = textLine.cursorToX(offset + 1) + shift;
+  const qreal right = textLine.cursorToX(next) + shift;
   return QRect(qRound(left), qRound(cursor.top()), qRound(right) - qRound(left),
                std::max(1, qRound(cursor.height()) - 1));
+}
+
+void TEdit::PasteOver(int start, int end, const QString& text) {
+  const int size = static_cast<int>(QLineEdit::text().size());
+  start = std::clamp(start, 0, size);
+  end = std::clamp(end, start, size);
+  if (start == end && text.isEmpty()) return;
+  // A paste is a step of its own for undo, apart from what was typed or pasted before and after.
+  CloseUndoStep();
+  if (start == end)
+    setCursorPosition(start);
+  else
+    setSelection(start, end - start);
+  insert(text);
+  CloseUndoStep();
+}
+
+void TEdit::CloseUndoStep() {
+  // The field's undo takes back together what went in between two moves of the cursor; a paste
+  // closes the step itself, which nothing else can ask for: the cursor moves and comes back.
+  const int at = cursorPosition();
+  if (text().isEmpty()) return;
+  setCursorPosition(at > 0 ? at - 1 : at + 1);
+  setCursorPosition(at);
 }
 
 int TEdit::PositionAt(QPoint at) {

@@ -62,7 +62,14 @@ class TEdit : public QLineEdit, public TEntryField {
   // listeners of ContextMenuOpening add.
   QMenu* CreateContextMenu();
 
-  // Where the character at offset stands in the field as the field shows it, in the field's
+  // Puts text in place of the text from start to end (places in UTF-16 units, each taken into
+  // the text) as a paste at that place does, through the field's own insertion: the line and
+  // character rules cut what goes in and never what was there, the cursor ends after what went in,
+  // and undo takes it back. Text from the accessibility bus goes in this way.
+  void PasteOver(int start, int end, const QString& text);
+
+  // Where the character at offset (a UTF-16 place: a character outside the basic plane is
+  // measured whole from its first half) stands in the field as the field shows it, in the field's
   // coordinates; an empty rectangle for an offset outside the text.
   QRect CharacterRect(int offset);
   // The place between two characters nearest to at (the field's coordinates), as the field shows
@@ -95,6 +102,7 @@ class TEdit : public QLineEdit, public TEntryField {
   bool DrawsHeldOrder() const;
   int HeldOrderPositionAt(QPoint at);
   void MoveCursorTo(int position, bool mark);
+  void CloseUndoStep();
   void RestartBlink();
 
   int maxChars_ = 32767;

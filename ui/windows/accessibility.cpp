@@ -12,9 +12,11 @@
 #include <memory>
 
 #include "accessiblecontrols.h"
+#include "accessibletext.h"
 #include "entryfield.h"
 #include "factortext.h"
 #include "groupbox.h"
+#include "helpunit.h"
 #include "image.h"
 #include "project.h"
 #include "rows.h"
@@ -81,8 +83,9 @@ class TWindowAccessible : public TPlacedAccessible {
   }
 };
 
-// The help text: a read-only text that can be read line by line, selected and copied, and offers
-// no editable text: whatever asks to change it changes nothing.
+// The help text: a read-only text that can be read line by line (its lines as laid out),
+// selected and copied, and offers no editable text: whatever asks to change it changes nothing.
+// Offsets count characters, as in the entry fields.
 class TMemoAccessible : public TPlacedAccessible, public QAccessibleTextInterface {
  public:
   explicit TMemoAccessible(QWidget* w) : TPlacedAccessible(w, QAccessible::EditableText) {}
@@ -112,8 +115,9 @@ class TMemoAccessible : public TPlacedAccessible, public QAccessibleTextInterfac
     *startOffset = *endOffset = 0;
     const QTextCursor c = Memo()->textCursor();
     if (selectionIndex != 0 || !c.hasSelection()) return;
-    *startOffset = c.selectionStart();
-    *endOffset = c.selectionEnd();
+    const TCharacterText text = Text();
+    *startOffset = text.Offset(c.selectionStart());
+    *endOffset = text.Offset(c.selectionEnd());
   }
   int selectionCount() const override { return Memo()->textCursor().hasSelection() ? 1 : 0; }
   void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
@@ -125,50 +129,76 @@ class TMemoAccessible : public TPlacedAccessible, public QAccessibleTextInterfac
   }
   void setSelection(int selectionIndex, int startOffset, int endOffset) override {
     if (selectionIndex != 0) return;
+    const TCharacterText text = Text();
     QTextCursor c = Memo()->textCursor();
-    c.setPosition(Clamp(startOffset));
-    c.setPosition(Clamp(endOffset), QTextCursor::KeepAnchor);
+    c.setPosition(text.Index(startOffset));
+    c.setPosition(text.Index(endOffset), QTextCursor::KeepAnchor);
     Memo()->setTextCursor(c);
   }
-  int cursorPosition() const override { return Memo()->textCursor().position(); }
+  int cursorPosition() const override { return Text().Offset(Memo()->textCursor().position()); }
   void setCursorPosition(int position) override {
     QTextCursor c = Memo()->textCursor();
-    c.setPosition(Clamp(position));
+    c.setPosition(Text().Index(position));
     Memo()->setTextCursor(c);
   }
   QString text(int startOffset, int endOffset) const override {
-    return Memo()->toPlainText().mid(startOffset, endOffset - startOffset);
+    return Text().Mid(startOffset, endOffset);
   }
-  int characterCount() const override { return static_cast<int>(Memo()->toPlainText().size()); }
+  int characterCount() const override { return Text().Count(); }
   QRect characterRect(int offset) const override {
-    QTextCursor c(Memo()->document());
-    c.setPosition(Clamp(offset));
-    QRect r = Memo()->cursorRect(c);
-    r.setWidth(Memo()->fontMetrics().averageCharWidth());
-    return ScreenRect(*Memo()->viewport(), r);
+    // Answered at once past the end: a caller may ask of every offset up to one far beyond it.
+    if (offset < 0 || offset >= Memo()->document()->characterCount()) return {};
+    const TCharacterText text = Text();
+    if (offset >= text.Count()) return {};
+    const QRectF box = Memo()->CharacterBox(text.Index(offset));
+    return box.isEmpty() ? QRect() : ScreenEdges(*Memo()->viewport(), box);
   }
   int offsetAtPoint(const QPoint& point) const override {
     const QPoint local = WidgetPoint(*Memo()->viewport(), point);
     if (!Memo()->viewport()->rect().contains(local)) return -1;
-    return CharacterAtPoint(*this, Memo()->cursorForPosition(local).position(), point);
+    const int place = Text().Offset(Memo()->cursorForPosition(local).position());
+    return CharacterAtPoint(*this, place, point);
   }
   void scrollToSubstring(int startIndex, int endIndex) override {
+    const TCharacterText text = Text();
     QTextCursor c(Memo()->document());
-    c.setPosition(Clamp(endIndex));
-    c.setPosition(Clamp(startIndex), QTextCursor::KeepAnchor);
+    c.setPosition(text.Index(endIndex));
+    c.setPosition(text.Index(startIndex), QTextCursor::KeepAnchor);
     Memo()->setTextCursor(c);
     Memo()->ensureCursorVisible();
   }
   QString attributes(int offset, int* startOffset, int* endOffset) const override {
-    *startOffset = 0;
-    *endOffset = characterCount();
-    (void)offset;
+    // One font, one colour: the whole text is one run.
+    const int count = characterCount();
+    const bool inside = offset >= 0 && offset <= count;
+    *startOffset = inside ? 0 : -1;
+    *endOffset = inside ? count : -1;
     return {};
+  }
+  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                           int* endOffset) const override {
+    return Piece(TTextSide::kBefore, offset, boundary, startOffset, endOffset);
+  }
+  QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                       int* endOffset) const override {
+    return Piece(TTextSide::kAt, offset, boundary, startOffset, endOffset);
+  }
+  QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                          int* endOffset) const override {
+    return Piece(TTextSide::kAfter, offset, boundary, startOffset, endOffset);
   }
 
  private:
-  QPlainTextEdit* Memo() const { return static_cast<QPlainTextEdit*>(widget()); }
-  int Clamp(int offset) const { return std::clamp(offset, 0, characterCount()); }
+  TMemo* Memo() const { return static_cast<TMemo*>(widget()); }
+  TCharacterText Text() const { return TCharacterText(Memo()->toPlainText()); }
+
+  QString Piece(TTextSide side, int offset, QAccessible::TextBoundaryType boundary,
+                int* startOffset, int* endOffset) const {
+    const TCharacterText text = Text();
+    QList<int> lines;
+    for (int start : Memo()->LineStarts()) lines.append(text.Offset(start));
+    return TextPiece(text, lines, side, offset, boundary, startOffset, endOffset);
+  }
 };
 
 // Every widget of the windows, the error box and the menus speaks through an interface of the

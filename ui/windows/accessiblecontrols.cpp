@@ -18,6 +18,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "accessibletext.h"
 #include "entryfield.h"
 
 namespace {
@@ -63,8 +64,10 @@ QString AccessKey(const QString& text) {
 
 // ---- entry fields -------------------------------------------------------------------------------
 
-// A row's entry field: editable text whose value is the field's text. What the accessibility bus
-// sets goes in as a paste does, through the field's own rules (one line, the character limit).
+// A row's entry field: editable text whose value is the field's text. Offsets count characters
+// (one outside the basic plane is one). What the accessibility bus puts in, inserts, replaces or
+// sets is pasted at that place, through the field's own paste rules (one line, the character
+// limit cutting what goes in), and undo takes it back as it does a paste.
 class TEditAccessible : public TPlacedAccessible,
                         public QAccessibleTextInterface,
                         public QAccessibleEditableTextInterface {
@@ -89,7 +92,7 @@ class TEditAccessible : public TPlacedAccessible,
       TPlacedAccessible::setText(t, text);
       return;
     }
-    Edit()->setText(text);
+    Edit()->PasteOver(0, static_cast<int>(Edit()->text().size()), WholeCharacters(text));
   }
 
   QAccessible::State state() const override {
@@ -107,8 +110,9 @@ class TEditAccessible : public TPlacedAccessible,
   void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
     *startOffset = *endOffset = 0;
     if (selectionIndex != 0 || !Edit()->hasSelectedText()) return;
-    *startOffset = Edit()->selectionStart();
-    *endOffset = Edit()->selectionEnd();
+    const TCharacterText text = Text();
+    *startOffset = text.Offset(Edit()->selectionStart());
+    *endOffset = text.Offset(Edit()->selectionEnd());
   }
   int selectionCount() const override { return Edit()->hasSelectedText() ? 1 : 0; }
   void addSelection(int startOffset, int endOffset) override {
@@ -119,52 +123,88 @@ class TEditAccessible : public TPlacedAccessible,
   }
   void setSelection(int selectionIndex, int startOffset, int endOffset) override {
     if (selectionIndex != 0) return;
-    startOffset = Clamp(startOffset);
-    endOffset = Clamp(endOffset);
-    Edit()->setSelection(startOffset, endOffset - startOffset);
+    const TCharacterText text = Text();
+    const int start = text.Index(startOffset);
+    Edit()->setSelection(start, text.Index(endOffset) - start);
   }
-  int cursorPosition() const override { return Edit()->cursorPosition(); }
-  void setCursorPosition(int position) override { Edit()->setCursorPosition(Clamp(position)); }
+  int cursorPosition() const override { return Text().Offset(Edit()->cursorPosition()); }
+  void setCursorPosition(int position) override {
+    Edit()->setCursorPosition(Text().Index(position));
+  }
   QString text(int startOffset, int endOffset) const override {
-    if (startOffset > endOffset) return {};
-    return Edit()->text().mid(startOffset, endOffset - startOffset);
+    return Text().Mid(startOffset, endOffset);
   }
-  int characterCount() const override { return static_cast<int>(Edit()->text().size()); }
+  int characterCount() const override { return Text().Count(); }
   QRect characterRect(int offset) const override {
-    const QRect r = Edit()->CharacterRect(offset);
-    return r.isEmpty() ? QRect() : ScreenRect(*Edit(), r);
+    // Answered at once past the end: a caller may ask of every offset up to one far beyond it.
+    if (offset < 0 || offset >= Edit()->text().size()) return {};
+    const TCharacterText text = Text();
+    if (offset >= text.Count()) return {};
+    const QRect r = Edit()->CharacterRect(text.Index(offset));
+    return r.isEmpty() ? QRect() : ScreenEdges(*Edit(), QRectF(r));
   }
   int offsetAtPoint(const QPoint& point) const override {
     const QPoint local = WidgetPoint(*Edit(), point);
     if (!Edit()->rect().contains(local)) return -1;
-    return CharacterAtPoint(*this, Edit()->PositionAt(local), point);
+    return CharacterAtPoint(*this, Text().Offset(Edit()->PositionAt(local)), point);
   }
   void scrollToSubstring(int startIndex, int endIndex) override {
-    Edit()->setCursorPosition(Clamp(endIndex));
-    Edit()->setCursorPosition(Clamp(startIndex));
+    const TCharacterText text = Text();
+    Edit()->setCursorPosition(text.Index(endIndex));
+    Edit()->setCursorPosition(text.Index(startIndex));
   }
   QString attributes(int offset, int* startOffset, int* endOffset) const override {
-    *startOffset = *endOffset = offset;  // one font, one colour: no runs to report
+    // One font, one colour: the whole text is one run.
+    const int count = characterCount();
+    const bool inside = offset >= 0 && offset <= count;
+    *startOffset = inside ? 0 : -1;
+    *endOffset = inside ? count : -1;
     return {};
   }
+  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                           int* endOffset) const override {
+    return TextPiece(Text(), {0}, TTextSide::kBefore, offset, boundary, startOffset, endOffset);
+  }
+  QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                       int* endOffset) const override {
+    return TextPiece(Text(), {0}, TTextSide::kAt, offset, boundary, startOffset, endOffset);
+  }
+  QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                          int* endOffset) const override {
+    return TextPiece(Text(), {0}, TTextSide::kAfter, offset, boundary, startOffset, endOffset);
+  }
 
-  // The editable text interface: each change sets the field's text, which keeps its rules.
-  void deleteText(int startOffset, int endOffset) override {
-    if (startOffset >= endOffset) return;
-    Edit()->setText(Edit()->text().remove(startOffset, endOffset - startOffset));
-  }
-  void insertText(int offset, const QString& text) override {
-    Edit()->setText(Edit()->text().insert(Clamp(offset), text));
-  }
+  // The editable text interface: each change is a paste at its place.
+  void deleteText(int startOffset, int endOffset) override { Paste(startOffset, endOffset, {}); }
+  void insertText(int offset, const QString& text) override { Paste(offset, offset, text); }
   void replaceText(int startOffset, int endOffset, const QString& text) override {
-    startOffset = Clamp(startOffset);
-    endOffset = std::max(startOffset, Clamp(endOffset));
-    Edit()->setText(Edit()->text().replace(startOffset, endOffset - startOffset, text));
+    Paste(startOffset, endOffset, text);
   }
 
  private:
   TEdit* Edit() const { return static_cast<TEdit*>(widget()); }
-  int Clamp(int offset) const { return std::clamp(offset, 0, characterCount()); }
+  TCharacterText Text() const { return TCharacterText(Edit()->text()); }
+
+  // Pastes text over the characters from start to end, both taken into the text.
+  void Paste(int startOffset, int endOffset, const QString& text) {
+    const TCharacterText held = Text();
+    const int start = held.Index(startOffset);
+    const int end = std::max(start, held.Index(endOffset));
+    Edit()->PasteOver(start, end, WholeCharacters(text));
+  }
+
+  // The bus's text without a half character: Qt's bridge cuts an inserted text to the length
+  // the caller gives, in UTF-16 units, which may leave the first half of a pair at its end.
+  static QString WholeCharacters(QString text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      if (!text.at(i).isSurrogate()) continue;
+      if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+        ++i;
+      else
+        text.remove(i--, 1);
+    }
+    return text;
+  }
 };
 
 // ---- buttons ------------------------------------------------------------------------------------
@@ -492,6 +532,16 @@ QRect ScreenRect(const QWidget& widget, const QRect& local) {
   const QPointF origin = ScreenOrigin(widget);
   const QPointF topLeft = origin + (widget.mapToGlobal(QPointF(local.topLeft())) - origin) * f;
   return QRect(topLeft.toPoint(), QSize(qRound(local.width() * f), qRound(local.height() * f)));
+}
+
+QRect ScreenEdges(const QWidget& widget, const QRectF& local) {
+  const double f = ScreenPixelsPerPixel(widget);
+  const QPointF origin = ScreenOrigin(widget);
+  const auto place = [&](QPointF p) { return origin + (widget.mapToGlobal(p) - origin) * f; };
+  const QPointF topLeft = place(local.topLeft());
+  const QPointF bottomRight = place(local.bottomRight());
+  const QPoint first(qRound(topLeft.x()), qRound(topLeft.y()));
+  return QRect(first, QPoint(qRound(bottomRight.x()), qRound(bottomRight.y())) - QPoint(1, 1));
 }
 
 QPoint WidgetPoint(const QWidget& widget, QPoint screen) {

@@ -14,6 +14,9 @@ class QWidget;
 // setting, a desktop's scale on X), and the screen's pixels are that many times as many; a window
 // may stand at half a pixel of Qt's, which only the screen's pixels hold exactly.
 QRect ScreenRect(const QWidget& widget, const QRect& local);
+// A rectangle of fractional coordinates in a widget's own coordinates as the screen's own pixels,
+// each edge rounded on its own: rectangles that touch in the widget still touch on the screen.
+QRect ScreenEdges(const QWidget& widget, const QRectF& local);
 // A point in the screen's own pixels in a widget's own coordinates.
 QPoint WidgetPoint(const QWidget& widget, QPoint screen);
 

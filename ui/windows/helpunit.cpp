@@ -77,6 +77,46 @@ QVariant TMemo::inputMethodQuery(Qt::InputMethodQuery query) const {
 
 void TMemo::inputMethodEvent(QInputMethodEvent* event) { event->ignore(); }
 
+QList<int> TMemo::LineStarts() const {
+  QList<int> starts;
+  for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+    // A block is laid out when first asked for its place, which a change of width undoes. A
+    // hidden text has no width of its own yet (it comes with the first showing): its lines are
+    // then its paragraphs.
+    if (isVisible()) blockBoundingGeometry(block);
+    const QTextLayout* layout = block.layout();
+    if (!isVisible() || layout == nullptr || layout->lineCount() == 0) {
+      starts.append(block.position());
+      continue;
+    }
+    for (int i = 0; i < layout->lineCount(); ++i)
+      starts.append(block.position() + layout->lineAt(i).textStart());
+  }
+  return starts;
+}
+
+QRectF TMemo::CharacterBox(int position) const {
+  const QTextBlock block = document()->findBlock(position);
+  if (position < 0 || !block.isValid() || block.layout() == nullptr) return {};
+  const QPointF origin = blockBoundingGeometry(block).translated(contentOffset()).topLeft();
+  const QTextLayout* layout = block.layout();
+  const int inBlock = position - block.position();
+  if (inBlock >= block.length()) return {};  // past the text's end
+  const QTextLine line = layout->lineForTextPosition(inBlock);
+  if (!line.isValid()) return {};
+  const QString text = block.text();
+  qreal left = line.cursorToX(inBlock);
+  qreal right = left + fontMetrics().horizontalAdvance(QLatin1Char(' '));
+  if (inBlock < text.size()) {
+    const bool pair = text.at(inBlock).isHighSurrogate() && inBlock + 1 < text.size() &&
+                      text.at(inBlock + 1).isLowSurrogate();
+    right = line.cursorToX(inBlock + (pair ? 2 : 1));
+  }
+  if (right < left) std::swap(left, right);
+  return QRectF(origin.x() + left, origin.y() + line.y(), right - left,
+                std::min<qreal>(line.height(), kLinePitch));
+}
+
 QMenu* TMemo::CreateContextMenu(const QPoint& pos) {
   QMenu* menu = createStandardContextMenu(pos);
   NameStandardItemsInDutch(*menu, TMenuKeys::kQt);

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QList>
 #include <QMargins>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -20,6 +21,15 @@ class TMemo : public QPlainTextEdit {
   explicit TMemo(QWidget* parent);
 
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+  // Where the text's lines begin as laid out (places in the plain text, in UTF-16 units): each
+  // line of the help text, and each line a long one wraps into.
+  QList<int> LineStarts() const;
+  // Where the character at place position (a UTF-16 place in the plain text) is drawn, in the
+  // viewport's coordinates: from where the layout puts the cursor before it to where it puts the
+  // cursor after it, one line's pitch high; a line break is as wide as a space. Empty for a place
+  // outside the text.
+  QRectF CharacterBox(int position) const;
 
   // The text's context menu at pos (in the text's own coordinates): Qt's items for a read-only
   // text (copy, select all), named in Dutch with the keys that work for them here.
