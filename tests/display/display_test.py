@@ -1388,12 +1388,17 @@ def fuzz_controls(p, root, ask, clip):
                     ask(f"currentValue = {v} of {what}", setattr, value, "currentValue", v)
 
 
+# What the fuzzer puts in a field: its inserts, set texts and the clipboard it pastes, a line
+# break as a space.
+FUZZ_CHARACTERS = set("0123456789ab " + EMOJI_TEXT)
+
+
 def rows_keep_the_rules(p):
-    """Each row holds one line of at most 18 characters."""
+    """Each row holds one line of at most 18 characters, each one the fuzzer put in."""
     for row, text in enumerate(p.entry_texts()):
         check(len(text) <= 18, f"row {'ABCD'[row]} holds {len(text)} characters: {text!r}")
-        check("\n" not in text and "\r" not in text, f"row {'ABCD'[row]} holds a line break: "
-              f"{text!r}")
+        check(set(text) <= FUZZ_CHARACTERS,
+              f"row {'ABCD'[row]} holds characters never put in: {text!r}")
 
 
 def bus_fuzz(p):
