@@ -1276,6 +1276,40 @@ BUS_EDITS = [
 ]
 
 
+def caret_heard_once(p):
+    """An insert through the bus moves the cursor as a paste does, and a screen reader hears
+    only that: to the place of the insert, then after what went in."""
+    from gi.repository import GLib
+    heard = []
+
+    def on_caret(event):
+        try:
+            if event.source.getRole() == qd.pyatspi.ROLE_TEXT:
+                heard.append(event.detail1)
+        except Exception:
+            pass
+
+    def heard_now():
+        context = GLib.MainContext.default()
+        while context.iteration(False):
+            pass
+        return list(heard)
+
+    qd.pyatspi.Registry.registerEventListener(on_caret, "object:text-caret-moved")
+    try:
+        field = p.entries()[0]
+        field.queryEditableText().setTextContents("1234")
+        row_is(p, 0, "1234")
+        wait_until("the cursor heard at the end", lambda: heard_now()[-1:] == [4])
+        heard.clear()
+        field.queryEditableText().insertText(2, "5", 1)
+        row_is(p, 0, "12534")
+        wait_until("the cursor heard after the insert", lambda: heard_now()[-1:] == [3])
+        check(heard == [2, 3], f"the cursor was heard moving to {heard}, expected [2, 3]")
+    finally:
+        qd.pyatspi.Registry.deregisterEventListener(on_caret, "object:text-caret-moved")
+
+
 # Every control of both windows through every method of the Text, EditableText, Action,
 # Component and Value interfaces, at the offsets a careless client might send. Actions that open
 # a window or a web page are left to the tables that test them; only their names are asked, and
@@ -1447,6 +1481,8 @@ BUS = [
     ("fault 5: the help text's character boxes touch, and each is found at its centre",
      help_characters_touch),
     *BUS_EDITS,
+    ("fault 6: an insert through the bus is heard as one move of the cursor, to after it",
+     caret_heard_once),
     ("the bus fuzzer: every method of every control answers, and the rows keep the rules",
      bus_fuzz),
 ]

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "entryfield.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -345,11 +346,15 @@ void TEdit::PasteOver(int start, int end, const QString& text) {
 
 void TEdit::CloseUndoStep() {
   // The field's undo takes back together what went in between two moves of the cursor; a paste
-  // closes the step itself, which nothing else can ask for: the cursor moves and comes back.
+  // closes the step itself, which nothing else can ask for: the cursor moves and comes back,
+  // unheard by assistive technology, which would otherwise read out both moves.
   const int at = cursorPosition();
   if (text().isEmpty()) return;
+  const QAccessible::UpdateHandler previous =
+      QAccessible::installUpdateHandler([](QAccessibleEvent*) {});
   setCursorPosition(at > 0 ? at - 1 : at + 1);
   setCursorPosition(at);
+  QAccessible::installUpdateHandler(previous);
 }
 
 int TEdit::PositionAt(QPoint at) {
