@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <utility>
@@ -80,7 +81,67 @@ void SetTable(const std::vector<std::pair<std::int64_t, int>>& table) {
   }
 }
 
+// What a window blocked from input is under: the error box (application-modal, the main window
+// under it), the help window (the main window disabled under it), or the error box over the help
+// window.
+enum class TBlocker { ErrorBox, Help, ErrorBoxOverHelp };
+
+// Something the accessibility bus can ask of a control: press it, change its text, value, cursor
+// or selection, or give it the focus.
+void ActThroughBus(const QString& act) {
+  const auto press = [](QWidget* w) {
+    QAccessible::queryAccessibleInterface(w)->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
+  };
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(EditOf(1));
+  QAccessibleInterface* memo = QAccessible::queryAccessibleInterface(helpform->Memo1);
+  if (act == QLatin1String("press fact/ggd")) press(Form1->BitBtn3);
+  if (act == QLatin1String("press stop")) press(Form1->BitBtn2);
+  if (act == QLatin1String("press help")) press(Form1->BitBtn4);
+  if (act == QLatin1String("press row A's reset")) press(Form1->SpeedButton1);
+  if (act == QLatin1String("press the logo")) press(Form1->Image1);
+  if (act == QLatin1String("set row A's value")) a->setText(QAccessible::Value, QStringLiteral("777"));
+  if (act == QLatin1String("set row A's text contents"))
+    a->editableTextInterface()->replaceText(0, a->textInterface()->characterCount(),
+                                            QStringLiteral("777"));
+  if (act == QLatin1String("insert into row A"))
+    a->editableTextInterface()->insertText(0, QStringLiteral("7"));
+  if (act == QLatin1String("delete from row A")) a->editableTextInterface()->deleteText(0, 1);
+  if (act == QLatin1String("move row A's cursor")) a->textInterface()->setCursorPosition(0);
+  if (act == QLatin1String("select in row A")) a->textInterface()->setSelection(0, 0, 2);
+  if (act == QLatin1String("focus row B"))
+    QAccessible::queryAccessibleInterface(EditOf(2))->actionInterface()->doAction(
+        QAccessibleActionInterface::setFocusAction());
+  if (act == QLatin1String("move the help text's cursor")) memo->textInterface()->setCursorPosition(40);
+  if (act == QLatin1String("select in the help text")) memo->textInterface()->setSelection(0, 5, 9);
+}
+
+// What input through the bus could change, in one line: the rows, row A's cursor and selection,
+// each window's focused control, the help window, the modal boxes, the buttons held down (a press
+// through the bus clicks a moment later, the button down at once), the logo's clicks, the help
+// text's cursor.
+QString InputState(int logoClicks) {
+  QStringList state;
+  for (int row = 1; row <= 4; ++row) state << EditOf(row)->text();
+  state << QString::number(EditOf(1)->cursorPosition()) << EditOf(1)->selectedText();
+  for (QWidget* window : {static_cast<QWidget*>(Form1), static_cast<QWidget*>(helpform)})
+    state << (window->focusWidget() ? window->focusWidget()->objectName() : QString());
+  state << (helpform->isVisible() ? QStringLiteral("help up") : QStringLiteral("no help"));
+  int boxes = 0;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    boxes += qobject_cast<QMessageBox*>(top) != nullptr && top->isVisible();
+  state << QStringLiteral("%1 boxes").arg(boxes);
+  for (QAbstractButton* button : Form1->findChildren<QAbstractButton*>())
+    if (button->isDown()) state << button->objectName() + QStringLiteral(" down");
+  state << QStringLiteral("logo %1").arg(logoClicks);
+  const QTextCursor memo = helpform->Memo1->textCursor();
+  state << QStringLiteral("help text at %1-%2").arg(memo.anchor()).arg(memo.position());
+  return state.join(QLatin1Char('|'));
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(TBlocker)
 
 using TSlots = std::vector<std::pair<std::int64_t, int>>;
 Q_DECLARE_METATYPE(TSlots)
@@ -119,6 +180,8 @@ class AccessibilityTest : public QObject {
   void textIsPlacedWhereTheFieldShowsIt_data();
   void textIsPlacedWhereTheFieldShowsIt();
   void menuItemsArePlacedWhereTheMenuDrawsThem();
+  void busActsNotOnABlockedWindow_data();
+  void busActsNotOnABlockedWindow();
 };
 
 void AccessibilityTest::init() {
@@ -612,3 +675,72 @@ void AccessibilityTest::menuItemsArePlacedWhereTheMenuDrawsThem() {
 
 QUENDRIL_UI_TEST_MAIN(AccessibilityTest)
 #include "accessibility_test.moc"
+
+void AccessibilityTest::busActsNotOnABlockedWindow_data() {
+  QTest::addColumn<TBlocker>("blocker");
+  QTest::addColumn<QString>("act");
+  const TBlocker box = TBlocker::ErrorBox;
+  const TBlocker help = TBlocker::Help;
+  // fault 3: a window that takes no input from the keyboard and the mouse takes none from the
+  // bus either.
+  for (const char* act : {"press fact/ggd", "press stop", "press help", "press row A's reset",
+                          "press the logo", "set row A's value", "set row A's text contents",
+                          "insert into row A", "delete from row A", "move row A's cursor",
+                          "select in row A", "focus row B"})
+    QTest::newRow(qPrintable(QStringLiteral("fault 3: error box up: ") + QLatin1String(act)))
+        << box << QString::fromLatin1(act);
+  for (const char* act : {"press fact/ggd", "press stop", "press row A's reset", "press the logo",
+                          "set row A's value", "set row A's text contents", "insert into row A",
+                          "delete from row A", "move row A's cursor", "select in row A",
+                          "focus row B"})
+    QTest::newRow(qPrintable(QStringLiteral("fault 3: help up: ") + QLatin1String(act)))
+        << help << QString::fromLatin1(act);
+  for (const char* act :
+       {"move the help text's cursor", "select in the help text"})
+    QTest::newRow(qPrintable(QStringLiteral("fault 3: error box over help: ") + QLatin1String(act)))
+        << TBlocker::ErrorBoxOverHelp << QString::fromLatin1(act);
+}
+
+void AccessibilityTest::busActsNotOnABlockedWindow() {
+  QFETCH(TBlocker, blocker);
+  QFETCH(QString, act);
+  EditOf(1)->setText(QStringLiteral("360"));
+  EditOf(2)->setText(QStringLiteral("84"));
+  EditOf(1)->setFocus();
+  QGuiApplication::clipboard()->setText(QStringLiteral("42"));
+  int logoClicks = 0;
+  QObject::disconnect(Form1->Image1, &TImage::Clicked, Form1, nullptr);
+  QObject::connect(Form1->Image1, &TImage::Clicked, Form1, [&logoClicks] { ++logoClicks; });
+  if (blocker != TBlocker::ErrorBox) {
+    helpform->show();
+    QVERIFY(QTest::qWaitForWindowExposed(helpform, kWindowWaitMs));
+    QVERIFY(!Form1->isEnabled());
+  }
+  QString before;
+  QString after;
+  if (blocker == TBlocker::Help) {
+    before = InputState(logoClicks);
+    ActThroughBus(act);
+    after = InputState(logoClicks);
+  } else {
+    // The act comes while the box's own event loop runs, as the bus's requests do.
+    bool acted = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+      auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (shown == nullptr || !shown->isVisible() || acted) return;
+      acted = true;
+      poll.stop();
+      before = InputState(logoClicks);
+      ActThroughBus(act);
+      after = InputState(logoClicks);
+      shown->done(QMessageBox::Ok);
+    });
+    poll.start(10);
+    ShowErrorBox(QStringLiteral("x"));
+    poll.stop();
+    QVERIFY(acted);
+  }
+  helpform->hide();
+  QCOMPARE(after, before);
+}

@@ -65,7 +65,7 @@ class TLinkAccessible : public TPlacedAccessible {
   QStringList actionNames() const override { return {pressAction()}; }
 
   void doAction(const QString& name) override {
-    if (name == pressAction()) static_cast<TImage*>(widget())->Click();
+    if (name == pressAction() && TakesInput()) static_cast<TImage*>(widget())->Click();
   }
 
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
@@ -122,13 +122,13 @@ class TMemoAccessible : public TPlacedAccessible, public QAccessibleTextInterfac
   int selectionCount() const override { return Memo()->textCursor().hasSelection() ? 1 : 0; }
   void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
   void removeSelection(int selectionIndex) override {
-    if (selectionIndex != 0) return;
+    if (selectionIndex != 0 || !TakesInput()) return;
     QTextCursor c = Memo()->textCursor();
     c.clearSelection();
     Memo()->setTextCursor(c);
   }
   void setSelection(int selectionIndex, int startOffset, int endOffset) override {
-    if (selectionIndex != 0) return;
+    if (selectionIndex != 0 || !TakesInput()) return;
     const TCharacterText text = Text();
     QTextCursor c = Memo()->textCursor();
     c.setPosition(text.Index(startOffset));
@@ -137,6 +137,7 @@ class TMemoAccessible : public TPlacedAccessible, public QAccessibleTextInterfac
   }
   int cursorPosition() const override { return Text().Offset(Memo()->textCursor().position()); }
   void setCursorPosition(int position) override {
+    if (!TakesInput()) return;
     QTextCursor c = Memo()->textCursor();
     c.setPosition(Text().Index(position));
     Memo()->setTextCursor(c);
@@ -160,6 +161,7 @@ class TMemoAccessible : public TPlacedAccessible, public QAccessibleTextInterfac
     return CharacterAtPoint(*this, place, point);
   }
   void scrollToSubstring(int startIndex, int endIndex) override {
+    if (!TakesInput()) return;
     const TCharacterText text = Text();
     QTextCursor c(Memo()->document());
     c.setPosition(text.Index(endIndex));

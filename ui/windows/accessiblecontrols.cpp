@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QKeySequence>
@@ -92,7 +93,8 @@ class TEditAccessible : public TPlacedAccessible,
       TPlacedAccessible::setText(t, text);
       return;
     }
-    Edit()->PasteOver(0, static_cast<int>(Edit()->text().size()), WholeCharacters(text));
+    if (TakesInput())
+      Edit()->PasteOver(0, static_cast<int>(Edit()->text().size()), WholeCharacters(text));
   }
 
   QAccessible::State state() const override {
@@ -119,17 +121,17 @@ class TEditAccessible : public TPlacedAccessible,
     setSelection(0, startOffset, endOffset);
   }
   void removeSelection(int selectionIndex) override {
-    if (selectionIndex == 0) Edit()->deselect();
+    if (selectionIndex == 0 && TakesInput()) Edit()->deselect();
   }
   void setSelection(int selectionIndex, int startOffset, int endOffset) override {
-    if (selectionIndex != 0) return;
+    if (selectionIndex != 0 || !TakesInput()) return;
     const TCharacterText text = Text();
     const int start = text.Index(startOffset);
     Edit()->setSelection(start, text.Index(endOffset) - start);
   }
   int cursorPosition() const override { return Text().Offset(Edit()->cursorPosition()); }
   void setCursorPosition(int position) override {
-    Edit()->setCursorPosition(Text().Index(position));
+    if (TakesInput()) Edit()->setCursorPosition(Text().Index(position));
   }
   QString text(int startOffset, int endOffset) const override {
     return Text().Mid(startOffset, endOffset);
@@ -149,6 +151,7 @@ class TEditAccessible : public TPlacedAccessible,
     return CharacterAtPoint(*this, Text().Offset(Edit()->PositionAt(local)), point);
   }
   void scrollToSubstring(int startIndex, int endIndex) override {
+    if (!TakesInput()) return;
     const TCharacterText text = Text();
     Edit()->setCursorPosition(text.Index(endIndex));
     Edit()->setCursorPosition(text.Index(startIndex));
@@ -187,6 +190,7 @@ class TEditAccessible : public TPlacedAccessible,
 
   // Pastes text over the characters from start to end, both taken into the text.
   void Paste(int startOffset, int endOffset, const QString& text) {
+    if (!TakesInput()) return;
     const TCharacterText held = Text();
     const int start = held.Index(startOffset);
     const int end = std::max(start, held.Index(endOffset));
@@ -251,7 +255,7 @@ class TButtonAccessible : public TPlacedAccessible {
     return names + TPlacedAccessible::actionNames();
   }
   void doAction(const QString& name) override {
-    if (!widget()->isEnabled()) return;
+    if (!TakesInput()) return;
     if (name == pressAction() || name == toggleAction())
       Button()->animateClick();
     else
@@ -346,7 +350,9 @@ class TScrollBarAccessible : public TPlacedAccessible, public QAccessibleValueIn
   }
 
   QVariant currentValue() const override { return Bar()->value(); }
-  void setCurrentValue(const QVariant& value) override { Bar()->setValue(value.toInt()); }
+  void setCurrentValue(const QVariant& value) override {
+    if (TakesInput()) Bar()->setValue(value.toInt());
+  }
   QVariant maximumValue() const override { return Bar()->maximum(); }
   QVariant minimumValue() const override { return Bar()->minimum(); }
   QVariant minimumStepSize() const override { return Bar()->singleStep(); }
@@ -432,7 +438,7 @@ class TMenuItemAccessible : public QAccessibleInterface, public QAccessibleActio
     return {action_->menu() != nullptr ? showMenuAction() : pressAction()};
   }
   void doAction(const QString& name) override {
-    if (!isValid() || !action_->isEnabled()) return;
+    if (!isValid() || !action_->isEnabled() || !TakesInputFromBus(*menu_)) return;
     if (name == pressAction()) {
       action_->trigger();
     } else if (name == showMenuAction() && menu_->actionGeometry(action_).isValid()) {
@@ -556,6 +562,30 @@ int CharacterAtPoint(const QAccessibleTextInterface& text, int nearestPlace, QPo
     if (point.x() >= before.left() && point.x() <= before.right()) return nearestPlace - 1;
   }
   return nearestPlace;
+}
+
+bool TakesInputFromBus(const QWidget& widget) {
+  if (!widget.isEnabled()) return false;  // disabled itself, or a frame or window around it
+  // Blocked as Qt blocks the window system's input: by an application-modal window that is
+  // neither this window nor one of its own (a menu or box over it), and by a window-modal one
+  // over this window.
+  const QWidget* window = widget.window();
+  const auto holds = [](const QWidget* outer, const QWidget* inner) {
+    for (const QWidget* w = inner; w != nullptr; w = w->parentWidget())
+      if (w == outer) return true;
+    return false;
+  };
+  for (const QWidget* modal : QApplication::topLevelWidgets()) {
+    if (modal == window || !modal->isVisible() || !modal->isModal() || holds(modal, window))
+      continue;
+    if (modal->windowModality() == Qt::ApplicationModal) return false;
+    if (modal->parentWidget() != nullptr && holds(window, modal->parentWidget())) return false;
+  }
+  return true;
+}
+
+void TPlacedAccessible::doAction(const QString& name) {
+  if (TakesInput()) QAccessibleWidget::doAction(name);
 }
 
 QRect TPlacedAccessible::rect() const {

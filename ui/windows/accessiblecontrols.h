@@ -24,6 +24,13 @@ QPoint WidgetPoint(const QWidget& widget, QPoint screen);
 // nearest the point where that character covers the point, else the one after it.
 int CharacterAtPoint(const QAccessibleTextInterface& text, int nearestPlace, QPoint point);
 
+// Whether assistive technology may act on widget now: press it, change its text, value, cursor or
+// selection, or give it the focus. A control takes from the accessibility bus only what it would
+// take from the keyboard and the mouse: nothing while it or a frame or window around it is
+// disabled, nor while a modal window (the error box) stands over its window. Every interface that
+// lets the bus act asks this first.
+bool TakesInputFromBus(const QWidget& widget);
+
 // A control as assistive technology sees it, placed in the screen's own pixels: its rectangle,
 // and the child found at a point, which every control's interface answers in the same pixels.
 class TPlacedAccessible : public QAccessibleWidget {
@@ -33,6 +40,11 @@ class TPlacedAccessible : public QAccessibleWidget {
 
   QRect rect() const override;
   QAccessibleInterface* childAt(int x, int y) const override;
+  // The widget's own actions (the focus action), refused while it takes no input.
+  void doAction(const QString& name) override;
+
+ protected:
+  bool TakesInput() const { return TakesInputFromBus(*widget()); }
 };
 
 // The interface for a standard control in the windows, the error box and the menus, or none for
