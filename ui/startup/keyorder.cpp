@@ -17,6 +17,25 @@ bool IsKey(const QEvent* event) {
   return event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
 }
 
+bool IsClick(const QEvent* event) {
+  return event->spontaneous() && (event->type() == QEvent::MouseButtonPress ||
+                                  event->type() == QEvent::MouseButtonDblClick);
+}
+
+// The modal window that keeps input from control's window, or none: an application-modal window
+// that is neither that window nor one of its own, or a window-modal one over it.
+QWidget* ModalOver(const QWidget& control) {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal == nullptr) return nullptr;
+  const QWidget* window = control.window();
+  for (const QWidget* w = window; w != nullptr; w = w->parentWidget())
+    if (w == modal) return nullptr;
+  if (modal->windowModality() == Qt::ApplicationModal) return modal;
+  for (const QWidget* w = modal->parentWidget(); w != nullptr; w = w->parentWidget())
+    if (w->window() == window) return modal;
+  return nullptr;
+}
+
 }  // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -32,6 +51,7 @@ std::deque<TApplication::THeldKey>::iterator TApplication::FindHeld(const QWindo
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
+  if (IsClick(event)) ++clicks_;
   if (!IsKey(event) || receiver == nullptr) return QApplication::notify(receiver, event);
   if (receiver->isWidgetType()) {
     reachedControl_ = true;
@@ -54,24 +74,58 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
       held_.clear();
     } else if (control != nullptr && control->isEnabled()) {
       if (held_.size() == kMaxHeldKeys) held_.pop_front();
-      held_.push_back({window, focus, key.type(), key.key(), key.modifiers(),
+      held_.push_back({window, focus, clicks_, key.type(), key.key(), key.modifiers(),
                        key.nativeScanCode(), key.text(), key.isAutoRepeat()});
     }
     reachedControl_ = outer || reachedControl_;
     return result;
   }
 
-  // Sent again: to the control noted when it came in, if that control can still take it and
-  // nothing (a menu, a keyboard grab) has the keyboard now.
+  // Sent again: to the control noted when it came in.
   const auto held = FindHeld(window, key);
   if (held == held_.end()) return QApplication::notify(receiver, event);
-  QPointer<QObject> focus = held->focus;
+  const THeldKey noted = *held;
   held_.erase(held_.begin(), held + 1);
-  auto* control = qobject_cast<QWidget*>(focus.data());
-  const bool free = QWidget::keyboardGrabber() == nullptr && activePopupWidget() == nullptr &&
-                    activeModalWidget() == nullptr;
-  if (control == nullptr || !free || !control->isEnabled() || !control->isVisible() ||
-      control->window()->windowHandle() != window)
-    return QApplication::notify(receiver, event);
-  return notify(control, event);
+  return DeliverHeld(window, event, noted);
+}
+
+bool TApplication::DeliverHeld(QWindow* window, QEvent* event, THeldKey held) {
+  auto* control = qobject_cast<QWidget*>(held.focus.data());
+  // A modal window that came up since (the error box, brought up by a key before this one) has
+  // the keyboard now: the key goes to its focused control.
+  if (control != nullptr) {
+    if (QWidget* modal = ModalOver(*control))
+      control = modal->focusWidget() != nullptr ? modal->focusWidget() : modal;
+  }
+  // Nothing else (a menu, a keyboard grab) may have the keyboard now, and the control must still
+  // take keys; else the window hands the key on as it would.
+  if (control == nullptr || QWidget::keyboardGrabber() != nullptr ||
+      activePopupWidget() != nullptr || !control->isEnabled() || !control->isVisible())
+    return QApplication::notify(window, event);
+
+  // Tab moves on from the focused control: a held Tab does so from the control it was typed in,
+  // which has the focus for it. Any other key does its work in its control as it is.
+  QWidget* top = control->window();
+  QPointer<QWidget> before = top->focusWidget();
+  const auto& key = *static_cast<QKeyEvent*>(event);
+  if (before != control && control->focusPolicy() != Qt::NoFocus && event->type() == QEvent::KeyPress &&
+      (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab))
+    control->setFocus(Qt::OtherFocusReason);
+  QPointer<QWidget> start = top->focusWidget();
+  QPointer<QObject> target = control;
+  const bool result = notify(control, event);
+  // Where the key moved the focus, the held keys typed after it in the same place (no click
+  // between) follow.
+  QWidget* after = top->focusWidget();
+  if (after != nullptr && after != start) {
+    for (THeldKey& later : held_)
+      if (later.clicks == held.clicks &&
+          (later.focus == held.focus || (target != nullptr && later.focus == target)))
+        later.focus = after;
+  }
+  // A click made after the key put the focus where the user wants it: it stays there.
+  if (held.clicks != clicks_ && before != nullptr && before != after && before->isEnabled() &&
+      before->isVisible() && ModalOver(*before) == nullptr)
+    before->setFocus(Qt::OtherFocusReason);
+  return result;
 }

@@ -8,6 +8,7 @@
 #include <deque>
 
 class QKeyEvent;
+class QWidget;
 class QWindow;
 
 // The application object of the program. A key from the window system goes to a window, which
@@ -16,7 +17,15 @@ class QWindow;
 // other assistive client listens, until the client has seen the key. A click that comes in
 // meanwhile is not held, so it may move the focus first, and the window would then hand the key
 // to the control clicked. This object notes the focused control of every key that did not reach a
-// control straight away, and hands the key, once it comes back, to that control.
+// control straight away, and hands the key, once it comes back, to that control, so that input
+// takes effect in the order it was made:
+// - a held key that moves the focus (Enter along the rows, Tab) takes the held keys typed after
+//   it in the same place along to where it moved the focus;
+// - a held key whose control's window a modal window (the error box) has come over since goes to
+//   that window's focused control instead;
+// - a click made after a held key wins over where that key moves the focus: the key does its work
+//   in the control it was typed in, and the focus stays where the click put it.
+// Nothing waits: a key the assistive client uses up and never sends back holds up no other input.
 class TApplication : public QApplication {
  public:
   TApplication(int& argc, char** argv);
@@ -29,7 +38,9 @@ class TApplication : public QApplication {
  private:
   struct THeldKey {
     QPointer<QWindow> window;
-    QPointer<QObject> focus;  // the window's focused control when the key came in
+    QPointer<QObject> focus;  // the control the key goes to: focused when it came in, or since
+                              // carried on by a held key before it that moved the focus
+    unsigned clicks;          // clicks_ when the key came in
     int type;
     int key;
     Qt::KeyboardModifiers modifiers;
@@ -39,7 +50,10 @@ class TApplication : public QApplication {
   };
   // The held key that event is, or held_.end().
   std::deque<THeldKey>::iterator FindHeld(const QWindow* window, const QKeyEvent& event);
+  // Hands a held key that came back to its control.
+  bool DeliverHeld(QWindow* window, QEvent* event, THeldKey held);
 
   std::deque<THeldKey> held_;
   bool reachedControl_ = false;  // set when the key being delivered reaches a control
+  unsigned clicks_ = 0;          // mouse presses from the window system so far
 };
