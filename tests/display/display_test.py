@@ -1121,9 +1121,115 @@ def key_before_click(p):
     rows_are(p, ["5", "6", "", ""])
 
 
+class KeyListener:
+    """A client on the accessibility bus that listens as a screen reader does: to focus changes
+    and, unless only focus is asked for, to every key pressed and released, answering for each
+    key (synchronously, and giving it back) before the program gets it. The bridge holds each key
+    until the answer. The client answers as its main loop runs: pump() runs it, and a probe that
+    waits for the program's state runs it on every look."""
+
+    def __init__(self, keys=True):
+        self.keys = keys
+        self.seen = 0
+        self.kinds = (qd.pyatspi.KEY_PRESSED_EVENT, qd.pyatspi.KEY_RELEASED_EVENT)
+
+    def _on_key(self, event):
+        self.seen += 1
+        return False
+
+    def _on_focus(self, event):
+        pass
+
+    def __enter__(self):
+        registry = qd.pyatspi.Registry
+        registry.registerEventListener(self._on_focus, "object:state-changed:focused")
+        if self.keys:
+            registry.registerKeystrokeListener(self._on_key, kind=self.kinds, synchronous=True,
+                                               preemptive=True)
+        return self
+
+    def __exit__(self, *exc):
+        registry = qd.pyatspi.Registry
+        if self.keys:
+            registry.deregisterKeystrokeListener(self._on_key, kind=self.kinds)
+        registry.deregisterEventListener(self._on_focus, "object:state-changed:focused")
+
+    @staticmethod
+    def pump():
+        from gi.repository import GLib
+        context = GLib.MainContext.default()
+        while context.iteration(False):
+            pass
+
+    def looking(self, probe):
+        """probe, run after the client has answered what is waiting."""
+        def run():
+            self.pump()
+            return probe()
+        return run
+
+
+def held_keys(start_row, key_names, rows, focus, status=None):
+    """Clicks row start_row's field, then types key_names (xdotool names) 12 ms apart with a
+    client listening to keys: rows A to D, the focus and (when given) the status line end as
+    they do without one."""
+    def run(p):
+        p.click_entry(start_row)
+        focus_is(p, f"Edit{start_row + 1}")
+        with KeyListener() as listener:
+            keys(*key_names, delay=12)
+            wait_equal("rows A to D", listener.looking(p.entry_texts), rows)
+            wait_equal("the focused control", listener.looking(p.focused), focus)
+            if status is not None:
+                wait_equal("the status line", listener.looking(p.status), status)
+            check(listener.seen >= 2 * len(key_names),
+                  f"the client saw {listener.seen} key events of {2 * len(key_names)}")
+    return run
+
+
+def strip_name(p, letter):
+    """What row letter's strip shows, as the bus names it."""
+    for a in p.find_all(qd.pyatspi.ROLE_LABEL):
+        if (a.description or "").startswith("ontbinding van rij " + letter):
+            return a.name
+    return None
+
+
+def held_enter_closes_error_box(p):
+    """Enter on fact/ggd with row B one the command refuses, and Enter again at once, with a
+    client listening to keys: the first runs the command, which factors row A and brings up the
+    error box at row B while the second is still held; the second closes that box (it has the
+    focus), where it used to press fact/ggd under the box and stack a second box."""
+    typed(p, "360")
+    p.click_entry(1)
+    p.desktop.set_clipboard(b"12a")
+    keys("shift+Insert")
+    row_is(p, 1, "12a")
+    p.click_entry(3)
+    keys("Return")
+    focus_is(p, "fact/ggd")
+    check(strip_name(p, "A") == "", "row A was factored before Enter")
+    with KeyListener() as listener:
+        keys("Return", "Return", delay=12)
+        wait_until("the listener to see both keys", listener.looking(lambda: listener.seen >= 4))
+        wait_equal("row A's strip", listener.looking(lambda: strip_name(p, "A")),
+                   "2^3 \u00b7 3^2 \u00b7 5")
+        wait_until("the error box closed by the second Enter",
+                   listener.looking(lambda: p.error_box() is None))
+        wait_equal("the focused control", listener.looking(p.focused), "fact/ggd")
+    rows_are(p, ["360", "12a", "", ""])
+
+
 ORDER = [
     ("fault 12: a digit held by the accessibility bridge goes to the field it was typed in",
      key_before_click),
+    ("fault 2: held Enter and Tab take the keys typed after them along",
+     held_keys(0, ["1", "2", "Return", "3", "4", "Return", "5", "6", "Tab", "7", "8"],
+               ["12", "34", "56", "78"], "Edit4")),
+    ("fault 2: a held Enter from row D, then Enter on fact/ggd runs the factor command",
+     held_keys(3, ["3", "6", "0", "Return", "Return"], ["", "", "", "360"], "fact/ggd", "OK")),
+    ("fault 2: a held Enter brings up the error box and the next Enter closes it",
+     held_enter_closes_error_box),
 ]
 
 
@@ -1487,6 +1593,103 @@ BUS = [
      bus_fuzz),
 ]
 
+# ---- what the bus may not do while a window takes no input --------------------------------------
+
+def opened_addresses_env(desktop):
+    """The environment for a program whose web addresses go to a stand-in for the desktop's
+    browser: an xdg-open first on the path that notes each address it is asked to open in
+    opened-addresses in the desktop's folder, and opens nothing."""
+    folder = os.path.join(desktop.tmp, "browser")
+    os.makedirs(folder, exist_ok=True)
+    opener = os.path.join(folder, "xdg-open")
+    with open(opener, "w") as f:
+        f.write(f"#!/bin/sh\necho \"$1\" >> {os.path.join(desktop.tmp, 'opened-addresses')}\n")
+    os.chmod(opener, 0o755)
+    return {"PATH": folder + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin")}
+
+
+def opened_addresses(p):
+    """The addresses the program asked the desktop to open so far, once no stand-in browser is
+    still running: one that was started before this call has noted its address."""
+    opener = os.path.join(p.desktop.tmp, "browser", "xdg-open")
+
+    def none_running():
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open(f"/proc/{pid}/cmdline", "rb") as f:
+                    if opener.encode() in f.read():
+                        return False
+            except OSError:
+                continue
+        return True
+    wait_until("the stand-in browser to be done", none_running)
+    try:
+        with open(os.path.join(p.desktop.tmp, "opened-addresses")) as f:
+            return f.read().split()
+    except FileNotFoundError:
+        return []
+
+
+def press_through_bus(accessible):
+    """Presses a control through its first action, as a screen reader does."""
+    accessible.queryAction().doAction(0)
+
+
+def set_through_bus(p, row, text):
+    p.entries()[row].queryEditableText().setTextContents(text)
+
+
+def bus_refused_under_error_box(p):
+    """With the error box up, the bus presses no button and changes no field under it: fact/ggd
+    would stack a second box, stop clear the rows, help open over the box. A press through the
+    bus holds the button down at once (it lets go a moment later), so a refused press shows in
+    the button's state as soon as the call returns."""
+    typed(p, "360")
+    p.click_entry(1)
+    p.desktop.set_clipboard(b"12a")
+    keys("shift+Insert")
+    row_is(p, 1, "12a")
+    p.click(p.button("fact/ggd"))
+    p.error_box_ready()
+    for name in ("fact/ggd", "stop", "help"):
+        button = p.button(name)
+        press_through_bus(button)
+        check(not button.getState().contains(qd.pyatspi.STATE_PRESSED),
+              f"{name} was pressed under the error box")
+    set_through_bus(p, 0, "777")
+    check(p.entry_texts() == ["360", "12a", "", ""], f"the rows became {p.entry_texts()}")
+    check(not p.help_shown(), "help came up over the error box")
+    keys("Return")
+    wait_until("the error box closed", lambda: p.error_box() is None)
+    rows_are(p, ["360", "12a", "", ""])
+    check(not p.help_shown(), "help came up")
+
+
+def bus_refused_while_help_is_up(p):
+    """With the help window up, the main window is disabled: the bus neither opens the logo's
+    web address nor changes a row. Once help is away, the same press opens the address."""
+    typed(p, "12")
+    show_help(p)
+    press_through_bus(p.find_named("Quendril website", qd.pyatspi.ROLE_LINK))
+    set_through_bus(p, 0, "777")
+    check(p.entry_text(0) == "12", f"row A became {p.entry_text(0)!r}")
+    check(opened_addresses(p) == [], f"the logo opened {opened_addresses(p)}")
+    keys("Escape")
+    wait_until("the main window back", p.main_back)
+    press_through_bus(p.find_named("Quendril website", qd.pyatspi.ROLE_LINK))
+    wait_until("the logo's address opened", lambda: opened_addresses(p))
+    check(len(opened_addresses(p)) == 1, f"the logo opened {opened_addresses(p)}")
+    row_is(p, 0, "12")
+
+
+BLOCKED = [
+    ("fault 3: with the error box up, the bus presses nothing and sets no field under it",
+     bus_refused_under_error_box),
+    ("fault 3: with help up, the bus opens no web address and sets no field in the main window",
+     bus_refused_while_help_is_up),
+]
+TABLE_ENV["blocked"] = opened_addresses_env
+
 
 # ---- where controls are, with the display scaled ------------------------------------------------
 
@@ -1726,6 +1929,7 @@ TABLES = {
     "fieldtext": FIELD_TEXT,
     "helptext": HELP_AND_ROLES,
     "keyorder": ORDER,
+    "blocked": BLOCKED,
     "scaled": SCALED,
     "scaled_1_5": SCALED_1_5,
     "bus": BUS,
@@ -1734,7 +1938,7 @@ TABLES = {
 SCREEN_SIZES = {"smallscreen": SMALL_SCREEN}
 # The tables run again on Wayland (see NOT_ON_WAYLAND below for the rows left out there).
 WAYLAND_TABLES = ["keys", "enter", "accelerators", "focus", "help", "errorbox", "menu", "closing",
-                  "fieldtext", "scaled", "scaled_1_5", "bus"]
+                  "fieldtext", "scaled", "scaled_1_5", "bus", "keyorder", "blocked"]
 # Tables the sanitizer tree leaves out on Wayland, and why.
 NOT_UNDER_SANITIZERS_ON_WAYLAND = {}
 
