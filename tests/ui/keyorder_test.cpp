@@ -128,6 +128,11 @@ void MakeInput(const QString& steps) {
       QTest::keyClick(Form1->windowHandle(), Qt::Key_Return);
     } else if (step == QLatin1String("Tab")) {
       QTest::keyClick(Form1->windowHandle(), Qt::Key_Tab);
+    } else if (step == QLatin1String("Escape")) {
+      QTest::keyClick(Form1->windowHandle(), Qt::Key_Escape);
+    } else if (step.startsWith(QLatin1String("alt+"))) {
+      QTest::keyClick(Form1->windowHandle(), static_cast<Qt::Key>(step.at(4).toUpper().unicode()),
+                      Qt::AltModifier);
     } else {
       QTest::keyClick(Form1->windowHandle(), static_cast<Qt::Key>(step.at(0).unicode()));
     }
@@ -153,6 +158,8 @@ void KeyOrderTest::heldKeysInTheProgramsWindow_data() {
       << 1 << "1 Return click C 5" << QStringList{"1", "", "5", ""} << "Edit3" << typing;
   QTest::newRow("fault 2: a click on the field a held Enter left")
       << 1 << "1 Return click A 5" << QStringList{"15", "", "", ""} << "Edit1" << typing;
+  QTest::newRow("fault 2: Escape after a held Alt+H closes help, and the keys after it go back")
+      << 1 << "1 alt+h Escape 2" << QStringList{"12", "", "", ""} << "Edit1" << typing;
   QTest::newRow("fault 2: Tab after a click goes on from the field clicked")
       << 1 << "1 click C Tab 5" << QStringList{"1", "", "", "5"} << "Edit4" << typing;
 }

@@ -36,6 +36,25 @@ QWidget* ModalOver(const QWidget& control) {
   return nullptr;
 }
 
+// The window of the program that takes keys now in place of control's, which takes none any more
+// (the main window, disabled while help is up), or none: the active window if it is another of the
+// program's, else the one other window shown and taking input.
+QWidget* WindowTakingKeysFor(const QWidget& control) {
+  const QWidget* own = control.window();
+  if (own->isEnabled()) return nullptr;
+  QWidget* active = QApplication::activeWindow();
+  if (active != nullptr && active != own && active->isEnabled()) return active;
+  QWidget* found = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top == own || !top->isVisible() || !top->isEnabled() ||
+        top->windowType() == Qt::Popup || top->windowType() == Qt::ToolTip)
+      continue;
+    if (found != nullptr) return nullptr;
+    found = top;
+  }
+  return found;
+}
+
 }  // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -93,9 +112,13 @@ bool TApplication::DeliverHeld(QWindow* window, QEvent* event, THeldKey held) {
   auto* control = qobject_cast<QWidget*>(held.focus.data());
   // A modal window that came up since (the error box, brought up by a key before this one) has
   // the keyboard now: the key goes to its focused control.
+  // So does a key whose control's window takes no input any more because a key before it
+  // brought up another window (help): that window has the keyboard.
   if (control != nullptr) {
-    if (QWidget* modal = ModalOver(*control))
-      control = modal->focusWidget() != nullptr ? modal->focusWidget() : modal;
+    QWidget* taking = ModalOver(*control);
+    if (taking == nullptr) taking = WindowTakingKeysFor(*control);
+    if (taking != nullptr)
+      control = taking->focusWidget() != nullptr ? taking->focusWidget() : taking;
   }
   // Nothing else (a menu, a keyboard grab) may have the keyboard now, and the control must still
   // take keys; else the window hands the key on as it would.

@@ -21,8 +21,9 @@ class QWindow;
 // takes effect in the order it was made:
 // - a held key that moves the focus (Enter along the rows, Tab) takes the held keys typed after
 //   it in the same place along to where it moved the focus;
-// - a held key whose control's window a modal window (the error box) has come over since goes to
-//   that window's focused control instead;
+// - a held key whose control's window a modal window (the error box) has come over since, or
+//   that another window has taken the keyboard from (help, which disables the main window), goes
+//   to that window's focused control instead;
 // - a click made after a held key wins over where that key moves the focus: the key does its work
 //   in the control it was typed in, and the focus stays where the click put it.
 // Nothing waits: a key the assistive client uses up and never sends back holds up no other input.
