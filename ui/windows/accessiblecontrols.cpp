@@ -566,22 +566,20 @@ int CharacterAtPoint(const QAccessibleTextInterface& text, int nearestPlace, QPo
 
 bool TakesInputFromBus(const QWidget& widget) {
   if (!widget.isEnabled()) return false;  // disabled itself, or a frame or window around it
-  // Blocked as Qt blocks the window system's input: by an application-modal window that is
-  // neither this window nor one of its own (a menu or box over it), and by a window-modal one
-  // over this window.
-  const QWidget* window = widget.window();
+  // Blocked as Qt blocks the window system's input, by the modal window on top (the last shown):
+  // an application-modal one that is neither this window nor one it holds (a menu or box over
+  // it) blocks every other window, a window-modal one the windows it stands over.
+  const QWidget* modal = QApplication::activeModalWidget();
+  if (modal == nullptr) return true;
   const auto holds = [](const QWidget* outer, const QWidget* inner) {
     for (const QWidget* w = inner; w != nullptr; w = w->parentWidget())
       if (w == outer) return true;
     return false;
   };
-  for (const QWidget* modal : QApplication::topLevelWidgets()) {
-    if (modal == window || !modal->isVisible() || !modal->isModal() || holds(modal, window))
-      continue;
-    if (modal->windowModality() == Qt::ApplicationModal) return false;
-    if (modal->parentWidget() != nullptr && holds(window, modal->parentWidget())) return false;
-  }
-  return true;
+  const QWidget* window = widget.window();
+  if (holds(modal, window)) return true;
+  if (modal->windowModality() == Qt::ApplicationModal) return false;
+  return modal->parentWidget() == nullptr || !holds(window, modal->parentWidget());
 }
 
 void TPlacedAccessible::doAction(const QString& name) {
