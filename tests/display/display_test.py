@@ -1670,7 +1670,11 @@ def bus_refused_under_error_box(p):
     set_through_bus(p, 0, "777")
     check(p.entry_texts() == ["360", "12a", "", ""], f"the rows became {p.entry_texts()}")
     check(not p.help_shown(), "help came up over the error box")
-    keys("Return")
+    # The box itself takes the bus's press.
+    box = p.error_box()
+    ok = [a for a in p._walk(box) if a.getRole() == qd.pyatspi.ROLE_PUSH_BUTTON and a.name == "OK"]
+    check(len(ok) == 1, "no OK button in the error box")
+    press_through_bus(ok[0])
     wait_until("the error box closed", lambda: p.error_box() is None)
     rows_are(p, ["360", "12a", "", ""])
     check(not p.help_shown(), "help came up")
