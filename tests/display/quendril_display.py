@@ -722,6 +722,105 @@ class Program:
         return parts[1].rstrip(b"\n") if len(parts) >= 2 else copied
 
 
+class ScreenReader:
+    """Orca, the screen reader, running beside the program on a Desktop that is up, as a blind
+    user runs it: on the desktop's session bus and accessibility bus, with settings of its own in
+    a home folder of its own (written fresh at its first start: no dialog comes, and no user's
+    settings are read or touched), and silent: its speech server may not start (speech-dispatcher
+    reads its own settings from that home, which forbid the start), so what Orca would say goes
+    only to its debug log, one "SPEECH OUTPUT: '...'" line an utterance. spoken() reads them.
+
+    Orca refuses to start while another Orca of the same user runs anywhere on the machine (it
+    asks pgrep); each desktop here is a session of its own, so Orca's PATH has a pgrep in front
+    that finds none. Use as a context manager: it waits until Orca has said its first words, and
+    stops Orca when left."""
+
+    def __init__(self, desktop):
+        self.desktop = desktop
+        self.home = os.path.join(desktop.tmp, f"orca-{time.monotonic_ns()}")
+        self.log = os.path.join(self.home, "orca-debug.out")
+        self.proc = None
+        self._mark = 0
+
+    def __enter__(self):
+        bin_dir = os.path.join(self.home, "bin")
+        speechd = os.path.join(self.home, ".config", "speech-dispatcher")
+        os.makedirs(bin_dir)
+        os.makedirs(speechd)
+        with open(os.path.join(bin_dir, "pgrep"), "w") as out:
+            out.write("#!/bin/sh\nexit 1\n")
+        os.chmod(os.path.join(bin_dir, "pgrep"), 0o755)
+        with open(os.path.join(speechd, "speechd.conf"), "w") as out:
+            out.write("DisableAutoSpawn\n")
+        # Orca 43 writes its debug log through a buffer, flushed only when full: the log would
+        # say nothing for a long while. Orca loads this file from its settings folder once it
+        # has started; it makes every line go out as it is written.
+        prefs = os.path.join(self.home, ".local", "share", "orca")
+        os.makedirs(prefs)
+        with open(os.path.join(prefs, "orca-customizations.py"), "w") as out:
+            out.write("try:\n"
+                      "    from orca import debug\n"
+                      "    debug.debugFile.reconfigure(line_buffering=True)\n"
+                      "except Exception:\n"
+                      "    pass\n")
+        env = dict(os.environ, HOME=self.home, PATH=bin_dir + ":" + os.environ["PATH"],
+                   XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
+                   XDG_DATA_HOME=os.path.join(self.home, ".local", "share"),
+                   XDG_CACHE_HOME=os.path.join(self.home, ".cache"),
+                   GSETTINGS_BACKEND="memory", LANG="C.UTF-8", LANGUAGE="C",
+                   SPEECHD_ADDRESS="unix_socket:" + os.path.join(self.home, "speechd.sock"))
+        env.pop("LC_ALL", None)
+        with open(os.path.join(self.home, "orca.err"), "w") as err:
+            self.proc = subprocess.Popen(["orca", "--debug-file", self.log], env=env,
+                                         stdin=subprocess.DEVNULL, stdout=err, stderr=err,
+                                         preexec_fn=_die_with_parent)
+        self.desktop.procs.append(self.proc)
+        wait_until("the screen reader's first words", self._started, 2 * DEFAULT_TIMEOUT)
+        return self
+
+    def _started(self):
+        if self.proc.poll() is not None:
+            raise RuntimeError(f"the screen reader ended with status {self.proc.returncode}:\n"
+                               + self.errors())
+        return self.spoken()
+
+    def __exit__(self, *exc):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        return False
+
+    def errors(self):
+        with open(os.path.join(self.home, "orca.err"), errors="replace") as err:
+            return err.read()
+
+    def running(self):
+        return self.proc.poll() is None
+
+    # "SPEECH OUTPUT: 'what is said'", then, as the version has it, the voice and its settings.
+    SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\S*)?(?:\s*\{.*\})?\s*$", re.M)
+
+    def spoken(self):
+        """Everything Orca said so far, one utterance an item."""
+        try:
+            with open(self.log, errors="replace") as log:
+                text = log.read()
+        except FileNotFoundError:
+            return []
+        return [m.group(1) for m in self.SPOKEN.finditer(text)]
+
+    def mark(self):
+        """Forgets what was said so far: since_mark() answers only what comes after."""
+        self._mark = len(self.spoken())
+
+    def since_mark(self):
+        return self.spoken()[self._mark:]
+
+
 class NameChanges:
     """The names a program announces as changed on the accessibility bus, as a screen reader
     hears them: (role, description, name) of each object whose name changed, read when the event
