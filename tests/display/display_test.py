@@ -1928,6 +1928,211 @@ SCALED = scaled_rows(1, 0)
 SCALED_1_5 = scaled_rows(2, 2)
 
 
+# ---- with a screen reader running --------------------------------------------------------------
+
+# The work a blind user does, with Orca running beside the program (quendril_display.ScreenReader):
+# each row gets a fresh Orca and a fresh program. After each step the program must still answer on
+# the accessibility bus (a program that hangs on a screen reader's question fails the row there),
+# the rows, the result and the focus must be what they are without Orca, and Orca must have said
+# something naming the control the focus reached: its accessible name, or for the help text its
+# role, not Orca's exact words, which differ between its versions.
+
+def answers(p):
+    """The program answers on the accessibility bus: it is not hanging on a question."""
+    wait_until("the program to answer on the accessibility bus (is it hanging?)",
+               lambda: p.window_accessible() is not None and p.window_accessible().childCount > 0)
+
+
+def said(p, what, words):
+    """Waits until Orca, since its last mark, has said something holding one of words (any case)."""
+    reader = p.reader
+    wanted = [w.lower() for w in words]
+
+    def heard():
+        check(reader.running(), "the screen reader ended:\n" + reader.errors())
+        return any(w in line.lower() for line in reader.since_mark() for w in wanted)
+
+    try:
+        wait_until(f"the screen reader to say {what}", heard)
+    except qd.CaseFailure:
+        raise qd.CaseFailure(f"the screen reader did not say {what} ({words}); it said "
+                             f"{reader.since_mark()}") from None
+
+
+def field_name(p, row):
+    return p.entries()[row].name
+
+
+def step(p, key_names, focus, typing=""):
+    """Presses key_names and, as a user who listens before the next key, waits until the focus is
+    on `focus` ("Edit1" to "Edit4" or a button's name) and Orca has named that control; then types
+    `typing` there."""
+    p.reader.mark()
+    keys(*key_names)
+    answers(p)
+    focus_is(p, focus)
+    name = field_name(p, int(focus[4:]) - 1) if focus.startswith("Edit") else focus
+    said(p, f"the control the focus reached, {focus}", [name])
+    if typing:
+        type_text(typing)
+
+
+def caret(p, row=0):
+    return p.entries()[row].queryText().caretOffset
+
+
+def worked_example_listening(p):
+    """360, Enter, 84, Enter, Enter, 1260, Alt+F, each control heard before typing on."""
+    said(p, "the window", [qd.MAIN_TITLE])
+    type_text("360")
+    step(p, ["Return"], "Edit2", "84")
+    step(p, ["Return"], "Edit3")
+    step(p, ["Return"], "Edit4", "1260")
+    keys("alt+f")
+    answers(p)
+    wait_equal("the result", p.result, "12")
+    rows_are(p, ["360", "84", "", "1260"])
+    wait_equal("the status line", p.status, "OK")
+    focus_is(p, "Edit4")
+
+
+def worked_example_in_one_go(p):
+    """The same keys as a fluent typist sends them, without waiting for anything."""
+    keys("3", "6", "0", "Return", "8", "4", "Return", "Return", "1", "2", "6", "0", "alt+f",
+         delay=12)
+    answers(p)
+    wait_equal("the result", p.result, "12")
+    rows_are(p, ["360", "84", "", "1260"])
+    focus_is(p, "Edit4")
+    said(p, "row D, where the focus ended", [field_name(p, 3)])
+
+
+def cursor_moves(key_names, offsets, words=None):
+    """Row A holds 360 with the cursor at its end; each key of key_names moves the cursor to the
+    offset of offsets, and Orca says something (holding the word of words, where given)."""
+    def run(p):
+        typed(p, "360")
+        for i, (key, offset) in enumerate(zip(key_names, offsets)):
+            p.reader.mark()
+            keys(key)
+            answers(p)
+            wait_equal(f"the cursor after {key}", lambda: caret(p), offset)
+            if words and words[i]:
+                said(p, f"the word after {key}", [words[i]])
+            else:
+                wait_until(f"the screen reader to say something after {key}",
+                           p.reader.since_mark)
+        rows_are(p, ["360", "", "", ""])
+        focus_is(p, "Edit1")
+    return run
+
+
+def help_text(p):
+    window = p.window_accessible(qd.HELP_TITLE)
+    texts = p.find_all(qd.pyatspi.ROLE_TEXT, window)
+    check(len(texts) == 1, f"expected the help text, found {len(texts)} texts")
+    return texts[0]
+
+
+def help_text_moves(p):
+    """Alt+H from row B; the help text is heard; Down, Down, Up go by line, Right by character,
+    Ctrl+Right by word, Ctrl+End to the end, Ctrl+Left back a word and Ctrl+Right to the end
+    again; Escape brings back row B, heard again."""
+    step(p, ["Tab"], "Edit2")
+    p.reader.mark()
+    keys("alt+h")
+    wait_until("the help window in front", p.help_shown)
+    said(p, "the help window or its text", [qd.HELP_TITLE, "Help / Info"])
+    text = help_text(p).queryText()
+    whole = text.getText(0, -1)
+    for key in ["Down", "Down", "Up", "Right", "ctrl+Right", "ctrl+End", "ctrl+Left",
+                "ctrl+Right"]:
+        before = text.caretOffset
+        p.reader.mark()
+        keys(key)
+        answers(p)
+        wait_until(f"the help text's cursor to move at {key}",
+                   lambda: text.caretOffset != before)
+        wait_until(f"the screen reader to say something after {key}", p.reader.since_mark)
+    check(help_text(p).queryText().getText(0, -1) == whole, "the help text changed")
+    step(p, ["Escape"], "Edit2")
+    wait_until("the main window back", p.main_back)
+    keys("5")
+    rows_are(p, ["", "5", "", ""])
+
+
+def open_field_menu(p):
+    """Shift+F10 opens the focused field's menu and Down goes to its first item, which Orca
+    names."""
+    p.reader.mark()
+    keys("shift+F10")
+    answers(p)
+    keys("Down")
+    said(p, "the field menu's first item", ["Ongedaan maken"])
+
+
+def error_box_heard(p):
+    """A letter pasted from the field's menu (Shift+F10, P: Shift+Insert is Orca's, whose
+    desktop keys take Insert) and Alt+F bring the error box, heard; Return closes it, and row A,
+    where the focus is back, is heard again."""
+    said(p, "the window", [qd.MAIN_TITLE])
+    p.desktop.set_clipboard(b"12a")
+    open_field_menu(p)
+    keys("p")
+    row_is(p, 0, "12a")
+    p.reader.mark()
+    keys("alt+f")
+    answers(p)
+    p.error_box_ready()
+    said(p, "the error box", ["not a valid integer value", "OK"])
+    step(p, ["Return"], "Edit1")
+    wait_until("the error box gone", lambda: p.error_box() is None)
+    keys("BackSpace")
+    rows_are(p, ["12", "", "", ""])
+
+
+def result_copied_by_keyboard(p):
+    """The worked example, Alt+F, then from row D Shift+F10 and the item's letter g copy the
+    result; Orca names the menu's items as it opens."""
+    worked_example_listening(p)
+    p.desktop.set_clipboard(b"-")
+    open_field_menu(p)
+    keys("g")
+    answers(p)
+    clipboard_is(p, b"gcd(A,B,D) = 12")
+    focus_is(p, "Edit4")
+
+
+SCREEN_READER = [
+    ("the worked example, each row heard before the next is typed", worked_example_listening),
+    ("fault 2: the worked example typed in one go", worked_example_in_one_go),
+    ("the cursor through a field by character", cursor_moves(["Left", "Left", "Home", "Right"],
+                                                             [2, 1, 0, 1])),
+    ("fault 1: the cursor through a field by word and to its end",
+     cursor_moves(["ctrl+Left", "ctrl+Right", "Home", "End"], [0, 3, 0, 3])),
+    ("fault 1: the help text by line, character and word to its end, and Escape",
+     help_text_moves),
+    ("the error box opens, is heard and closes", error_box_heard),
+    ("the result copied from the keyboard", result_copied_by_keyboard),
+]
+
+
+def with_screen_reader(desktop, program, env):
+    """Starts, for each row, a fresh Orca and then the program, whose `reader` it is; the Orca of
+    the row before is stopped first, and the last when the table is done (the desktop ends it)."""
+    current = []
+
+    def start():
+        while current:
+            current.pop().__exit__(None, None, None)
+        reader = qd.ScreenReader(desktop).__enter__()
+        current.append(reader)
+        p = desktop.start(program, env=env)
+        p.reader = reader
+        return p
+    return start
+
+
 TABLES = {
     "keys": ENTRY_KEYS,
     "enter": ENTER_AND_ZERO,
@@ -1948,12 +2153,15 @@ TABLES = {
     "scaled": SCALED,
     "scaled_1_5": SCALED_1_5,
     "bus": BUS,
+    "screenreader": SCREEN_READER,
 }
 # Tables run on a screen of their own size (the others on the desktop's usual 1280 x 1024).
 SCREEN_SIZES = {"smallscreen": SMALL_SCREEN}
 # The tables run again on Wayland (see NOT_ON_WAYLAND below for the rows left out there).
 WAYLAND_TABLES = ["keys", "enter", "accelerators", "focus", "help", "errorbox", "menu", "closing",
                   "fieldtext", "scaled", "scaled_1_5", "bus", "keyorder", "blocked"]
+# Tables run with a screen reader beside the program.
+WITH_SCREEN_READER = {"screenreader"}
 # Tables the sanitizer tree leaves out on Wayland, and why.
 NOT_UNDER_SANITIZERS_ON_WAYLAND = {}
 
@@ -2153,9 +2361,9 @@ def main():
                 if args.wayland:
                     table = on_wayland(name, table)
                 env = TABLE_ENV[name](desktop) if name in TABLE_ENV else {}
-                failed += qd.run_table(name, table,
-                                       lambda env=env: desktop.start(program, env=env),
-                                       args.only)
+                start = (with_screen_reader(desktop, program, env) if name in WITH_SCREEN_READER
+                         else lambda env=env: desktop.start(program, env=env))
+                failed += qd.run_table(name, table, start, args.only)
     print(f"{failed} failed", flush=True)
     return 1 if failed else 0
 
