@@ -27,7 +27,7 @@ test_packages=(
   openbox dbus-daemon at-spi2-core python3-pyatspi x11-xkb-utils x11-utils x11-xserver-utils
   xclip wmctrl
   sway qt6-wayland wtype grim wl-clipboard
-  orca
+  orca xwayland
   clang libclang-rt-dev
   dpkg-dev file appstream appstream-util desktop-file-utils lintian man-db
 )

@@ -1943,10 +1943,12 @@ def answers(p):
                lambda: p.window_accessible() is not None and p.window_accessible().childCount > 0)
 
 
-def said(p, what, words):
-    """Waits until Orca, since its last mark, has said something holding one of words (any case)."""
+def said(p, what, words=None):
+    """Waits until Orca, since its last mark, has said something holding one of words (any case),
+    or anything at all without words. Orca waits for the program's answers before it speaks: when
+    it stays silent, a program that no longer answers is named as the cause."""
     reader = p.reader
-    wanted = [w.lower() for w in words]
+    wanted = [w.lower() for w in words or [""]]
 
     def heard():
         check(reader.running(), "the screen reader ended:\n" + reader.errors())
@@ -1954,9 +1956,11 @@ def said(p, what, words):
 
     try:
         wait_until(f"the screen reader to say {what}", heard)
-    except qd.CaseFailure:
-        raise qd.CaseFailure(f"the screen reader did not say {what} ({words}); it said "
-                             f"{reader.since_mark()}") from None
+    except qd.CaseFailure as error:
+        answers(p)
+        raise qd.CaseFailure(f"the screen reader did not say {what}"
+                             + (f" ({words})" if words else "")
+                             + f"; it said {reader.since_mark()}") from error
 
 
 def field_name(p, row):
@@ -2007,31 +2011,28 @@ def worked_example_in_one_go(p):
     said(p, "row D, where the focus ended", [field_name(p, 3)])
 
 
-def cursor_moves(key_names, offsets, words=None):
+# Which cursor moves Orca speaks is Orca's choice, and its versions differ. Orca speaks a
+# character it steps over on X and on Wayland; for a word move it must hear the Control key,
+# which on Wayland Qt does not pass on, and it is silent at the end of the help text on Wayland.
+# So each move is checked where the cursor stands, which needs the program to answer, and
+# speech only where a row asks for it; a row ends with Tab or Escape to a field Orca must name,
+# which it cannot while the program hangs on one of its questions.
+
+def cursor_moves(key_names, offsets, heard):
     """Row A holds 360 with the cursor at its end; each key of key_names moves the cursor to the
-    offset of offsets, and Orca says something (holding the word of words, where given)."""
+    offset of offsets (Orca says something after each, if heard); Tab then goes to row B, heard."""
     def run(p):
         typed(p, "360")
-        for i, (key, offset) in enumerate(zip(key_names, offsets)):
+        for key, offset in zip(key_names, offsets):
             p.reader.mark()
             keys(key)
             answers(p)
             wait_equal(f"the cursor after {key}", lambda: caret(p), offset)
-            if words and words[i]:
-                said(p, f"the word after {key}", [words[i]])
-            else:
-                wait_until(f"the screen reader to say something after {key}",
-                           p.reader.since_mark)
+            if heard:
+                said(p, f"something after {key}")
+        step(p, ["Tab"], "Edit2")
         rows_are(p, ["360", "", "", ""])
-        focus_is(p, "Edit1")
     return run
-
-
-def help_text(p):
-    window = p.window_accessible(qd.HELP_TITLE)
-    texts = p.find_all(qd.pyatspi.ROLE_TEXT, window)
-    check(len(texts) == 1, f"expected the help text, found {len(texts)} texts")
-    return texts[0]
 
 
 def help_text_moves(p):
@@ -2053,7 +2054,8 @@ def help_text_moves(p):
         answers(p)
         wait_until(f"the help text's cursor to move at {key}",
                    lambda: text.caretOffset != before)
-        wait_until(f"the screen reader to say something after {key}", p.reader.since_mark)
+        if key in ("Down", "Up"):
+            said(p, f"the line after {key}")
     check(help_text(p).queryText().getText(0, -1) == whole, "the help text changed")
     step(p, ["Escape"], "Edit2")
     wait_until("the main window back", p.main_back)
@@ -2106,10 +2108,10 @@ def result_copied_by_keyboard(p):
 SCREEN_READER = [
     ("the worked example, each row heard before the next is typed", worked_example_listening),
     ("fault 2: the worked example typed in one go", worked_example_in_one_go),
-    ("the cursor through a field by character", cursor_moves(["Left", "Left", "Home", "Right"],
-                                                             [2, 1, 0, 1])),
+    ("the cursor through a field by character",
+     cursor_moves(["Left", "Left", "Home", "Right"], [2, 1, 0, 1], heard=True)),
     ("fault 1: the cursor through a field by word and to its end",
-     cursor_moves(["ctrl+Left", "ctrl+Right", "Home", "End"], [0, 3, 0, 3])),
+     cursor_moves(["ctrl+Left", "ctrl+Right", "Home", "End"], [0, 3, 0, 3], heard=False)),
     ("fault 1: the help text by line, character and word to its end, and Escape",
      help_text_moves),
     ("the error box opens, is heard and closes", error_box_heard),
@@ -2159,7 +2161,8 @@ TABLES = {
 SCREEN_SIZES = {"smallscreen": SMALL_SCREEN}
 # The tables run again on Wayland (see NOT_ON_WAYLAND below for the rows left out there).
 WAYLAND_TABLES = ["keys", "enter", "accelerators", "focus", "help", "errorbox", "menu", "closing",
-                  "fieldtext", "scaled", "scaled_1_5", "bus", "keyorder", "blocked"]
+                  "fieldtext", "scaled", "scaled_1_5", "bus", "keyorder", "blocked",
+                  "screenreader"]
 # Tables run with a screen reader beside the program.
 WITH_SCREEN_READER = {"screenreader"}
 # Tables the sanitizer tree leaves out on Wayland, and why.

@@ -16,6 +16,7 @@ NameChanges hears the names the program announces as changed, as a screen reader
 
 import ctypes
 import os
+import pwd
 import re
 import shutil
 import signal
@@ -752,15 +753,18 @@ class ScreenReader:
         os.chmod(os.path.join(bin_dir, "pgrep"), 0o755)
         with open(os.path.join(speechd, "speechd.conf"), "w") as out:
             out.write("DisableAutoSpawn\n")
-        # Orca 43 writes its debug log through a buffer, flushed only when full: the log would
-        # say nothing for a long while. Orca loads this file from its settings folder once it
-        # has started; it makes every line go out as it is written.
+        # Orca loads this file from its settings folder once it has started. Orca 43 writes its
+        # debug log through a buffer, flushed only when full, so that the log would say nothing
+        # for a long while: every line goes out as it is written. And the log keeps only what
+        # Orca says and its other notes, not every detail of every event, which would slow Orca
+        # down well past what a user's Orca takes to answer a key.
         prefs = os.path.join(self.home, ".local", "share", "orca")
         os.makedirs(prefs)
         with open(os.path.join(prefs, "orca-customizations.py"), "w") as out:
             out.write("try:\n"
                       "    from orca import debug\n"
                       "    debug.debugFile.reconfigure(line_buffering=True)\n"
+                      "    debug.debugLevel = debug.LEVEL_INFO\n"
                       "except Exception:\n"
                       "    pass\n")
         env = dict(os.environ, HOME=self.home, PATH=bin_dir + ":" + os.environ["PATH"],
@@ -770,6 +774,10 @@ class ScreenReader:
                    GSETTINGS_BACKEND="memory", LANG="C.UTF-8", LANGUAGE="C",
                    SPEECHD_ADDRESS="unix_socket:" + os.path.join(self.home, "speechd.sock"))
         env.pop("LC_ALL", None)
+        if self.desktop.wayland:
+            # Orca 43 reads and sets the keyboard map of an X display at its start, and ends
+            # without one: on Wayland it gets the compositor's Xwayland, as in a desktop session.
+            env["DISPLAY"] = self.desktop.x_display()
         with open(os.path.join(self.home, "orca.err"), "w") as err:
             self.proc = subprocess.Popen(["orca", "--debug-file", self.log], env=env,
                                          stdin=subprocess.DEVNULL, stdout=err, stderr=err,
@@ -919,6 +927,22 @@ class WaylandDesktop(Desktop):
 
     def _start_window_manager(self):
         """sway is its own window manager."""
+
+    def x_display(self):
+        """The X display sway offers X programs through Xwayland, as ":N"; sway starts Xwayland
+        at its first client. The display is opened to this user (sway may run as another), then
+        sway names it in a file."""
+        path = os.path.join(self.tmp, "compositor", "x-display")
+        if not os.path.exists(path):
+            self.command(f"exec xhost +si:localuser:{pwd.getpwuid(os.getuid()).pw_name} "
+                         f"&& printenv DISPLAY > {path}")
+
+        def written():
+            with open(path) as f:
+                return f.read().strip()
+        display = wait_until("the compositor's X display", written)
+        check(display.startswith(":"), f"sway offers no X display (Xwayland): {display!r}")
+        return display
 
     # ---- the compositor ----------------------------------------------------------------------
 
