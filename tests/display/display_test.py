@@ -2110,10 +2110,12 @@ SCREEN_READER = [
     ("fault 2: the worked example typed in one go", worked_example_in_one_go),
     ("the cursor through a field by character",
      cursor_moves(["Left", "Left", "Home", "Right"], [2, 1, 0, 1], heard=True)),
+    # Orca asks for the word at the end after Ctrl+Right only when it has heard the key before
+    # the cursor moved, about every other time: the pair is pressed four times.
     ("fault 1: the cursor through a field by word and to its end",
-     cursor_moves(["ctrl+Left", "ctrl+Right", "Home", "End"], [0, 3, 0, 3], heard=False)),
-    ("fault 1: the help text by line, character and word to its end, and Escape",
-     help_text_moves),
+     cursor_moves(["ctrl+Left", "ctrl+Right"] * 4 + ["Home", "End"], [0, 3] * 4 + [0, 3],
+                  heard=False)),
+    ("the help text by line, character and word to its end, and Escape", help_text_moves),
     ("the error box opens, is heard and closes", error_box_heard),
     ("the result copied from the keyboard", result_copied_by_keyboard),
 ]

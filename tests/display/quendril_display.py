@@ -755,16 +755,16 @@ class ScreenReader:
             out.write("DisableAutoSpawn\n")
         # Orca loads this file from its settings folder once it has started. Orca 43 writes its
         # debug log through a buffer, flushed only when full, so that the log would say nothing
-        # for a long while: every line goes out as it is written. And the log keeps only what
-        # Orca says and its other notes, not every detail of every event, which would slow Orca
-        # down well past what a user's Orca takes to answer a key.
+        # for a long while: every line goes out as it is written. (The log keeps every detail of
+        # every event, which slows Orca down; so does a busy machine, and a slow Orca is the one
+        # that asks the program for the word at the end of a text after Ctrl+Right, see the
+        # README.)
         prefs = os.path.join(self.home, ".local", "share", "orca")
         os.makedirs(prefs)
         with open(os.path.join(prefs, "orca-customizations.py"), "w") as out:
             out.write("try:\n"
                       "    from orca import debug\n"
                       "    debug.debugFile.reconfigure(line_buffering=True)\n"
-                      "    debug.debugLevel = debug.LEVEL_INFO\n"
                       "except Exception:\n"
                       "    pass\n")
         env = dict(os.environ, HOME=self.home, PATH=bin_dir + ":" + os.environ["PATH"],
