@@ -16,7 +16,7 @@
 #include "entryfield.h"
 #include "factortext.h"
 #include "groupbox.h"
-#include "helpunit.h"
+#include "memo.h"
 #include "image.h"
 #include "project.h"
 #include "rows.h"
