@@ -2008,7 +2008,9 @@ def worked_example_in_one_go(p):
     wait_equal("the result", p.result, "12")
     rows_are(p, ["360", "84", "", "1260"])
     focus_is(p, "Edit4")
-    said(p, "row D, where the focus ended", [field_name(p, 3)])
+    # Orca keeps up with keys this fast as it likes: it may speak the keys and skip the rows the
+    # focus passed. The row ends as the others do, at a field it must name.
+    step(p, ["shift+Tab"], "Edit3")
 
 
 # Which cursor moves Orca speaks is Orca's choice, and its versions differ. Orca speaks a
