@@ -88,6 +88,17 @@ def _run(args, **kwargs):
     return subprocess.run(args, check=True, capture_output=True, **kwargs)
 
 
+def _end(proc):
+    """Asks a process of ours to end, and ends it outright when it has not within 10 s."""
+    if proc.poll() is None:
+        proc.terminate()
+        try:
+            proc.wait(10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+
+
 def _display_numbers():
     """The display numbers to try, from QUENDRIL_DISPLAYS ("91-99"), or None to let the X server
     pick a free one itself."""
@@ -362,13 +373,7 @@ class Program:
         return None
 
     def stop(self):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(10)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        _end(self.proc)
 
     def stderr(self):
         with open(self.stderr_path) as err:
@@ -793,13 +798,7 @@ class ScreenReader:
         return self.spoken()
 
     def __exit__(self, *exc):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(10)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        _end(self.proc)
         return False
 
     def errors(self):
