@@ -1292,6 +1292,15 @@ def text_boundaries():
             qd.pyatspi.TEXT_BOUNDARY_LINE_END]
 
 
+def interface(control, query):
+    """The interface control's query method (queryText, queryAction, ...) gives, or None where
+    the control has none."""
+    try:
+        return getattr(control, query)()
+    except NotImplementedError:
+        return None
+
+
 def pieces_at_the_end(p):
     """After 360 is typed in row A, the cursor at its end: the character, word, sentence and
     line at, before and after every offset, the end among them, answer."""
@@ -1456,10 +1465,7 @@ def fuzz_controls(p, root, ask, clip):
             for method in (component.getSize, component.getLayer, component.getMDIZOrder,
                            component.getAlpha):
                 ask(f"{method.__name__} of {what}", method)
-        try:
-            text = control.queryText()
-        except NotImplementedError:
-            text = None
+        text = interface(control, "queryText")
         if text is not None:
             n = ask(f"characterCount of {what}", lambda: text.characterCount)
             n = n if isinstance(n, int) else 0
@@ -1490,10 +1496,7 @@ def fuzz_controls(p, root, ask, clip):
                 ask(f"addSelection({offset}, 1) of {what}", text.addSelection, offset, 1)
                 ask(f"getOffsetAtPoint of {what}", text.getOffsetAtPoint, offset, offset, coords)
             ask(f"getDefaultAttributes of {what}", text.getDefaultAttributes)
-        try:
-            editable = control.queryEditableText()
-        except NotImplementedError:
-            editable = None
+        editable = interface(control, "queryEditableText")
         if editable is not None:
             for offset in offsets:
                 for insert in ("7", "ab", "1\n2", EMOJI_TEXT + "8"):
@@ -1509,10 +1512,7 @@ def fuzz_controls(p, root, ask, clip):
                 clip()
             ask(f"setTextContents of {what}", editable.setTextContents, "9" * 30)
             ask(f"setTextContents of {what}", editable.setTextContents, "12")
-        try:
-            action = control.queryAction()
-        except NotImplementedError:
-            action = None
+        action = interface(control, "queryAction")
         if action is not None:
             count = ask(f"nActions of {what}", lambda: action.nActions)
             count = count if isinstance(count, int) else 0
@@ -1525,10 +1525,7 @@ def fuzz_controls(p, root, ask, clip):
             if name.startswith(SAFE_ACTIONS_ON):
                 for i in range(count):
                     ask(f"doAction({i}) of {what}", action.doAction, i)
-        try:
-            value = control.queryValue()
-        except NotImplementedError:
-            value = None
+        value = interface(control, "queryValue")
         if value is not None:
             low = ask(f"minimumValue of {what}", lambda: value.minimumValue)
             high = ask(f"maximumValue of {what}", lambda: value.maximumValue)
