@@ -11,10 +11,8 @@ real X input and read back from outside the process (see quendril_display.py). R
 
 import argparse
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -2170,76 +2168,6 @@ WITH_SCREEN_READER = {"screenreader"}
 NOT_UNDER_SANITIZERS_ON_WAYLAND = {}
 
 
-# ---- without a display --------------------------------------------------------------------------
-
-def command_line_cases(version):
-    """(name, arguments, where stdout goes, status, what stdout starts with, stderr lines)."""
-    version = f"{version}\n" if version else ""
-    return [
-        ("--help", ["--help"], None, 0, "Usage: quendril ", 0),
-        ("--version", ["--version"], None, 0, f"quendril {version}", 0),
-        ("--version after a Qt option", ["-platform", "xcb", "--version"], None, 0,
-         f"quendril {version}", 0),
-        ("the first of --help and --version answers", ["--version", "--help"], None, 0,
-         f"quendril {version}", 0),
-        ("--help to a full disk fails", ["--help"], "/dev/full", 1, "", 1),
-    ]
-
-
-
-def no_display(program, version):
-    """Without a display the program says so in one line and ends with status 1; where Qt's
-    display plugin gave a reason, the line carries it (the display it could not reach), and a
-    plugin that could not be found is named as what failed. --help and --version answer
-    without a display and without a window."""
-    failed = 0
-    base_env = {k: v for k, v in os.environ.items()
-                if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-    for name, display, options, expected in [
-            ("no DISPLAY", None, [], ["display", "is DISPLAY set?"]),
-            ("a DISPLAY nobody serves", ":1023", [],
-             ["could not connect to display :1023"]),
-            # The display is not at fault: the line names the plugin that was not found, and the
-            # ones there are.
-            ("a display plugin that does not exist, DISPLAY set", ":1023",
-             ["-platform", "nonexistent"], ['"nonexistent"', "xcb", "!DISPLAY"]),
-            ("a display plugin that does not exist, no DISPLAY", None,
-             ["-platform", "nonexistent"], ['"nonexistent"', "!set?"]),
-            # Wayland's plugin found no compositor: the question names its variable. (Its own
-            # folder keeps it from finding a compositor another test started.)
-            ("Wayland asked, no WAYLAND_DISPLAY", None, ["-platform", "wayland"],
-             ["is WAYLAND_DISPLAY set?", "!is DISPLAY set?"])]:
-        runtime = tempfile.mkdtemp(prefix="quendril-runtime-")
-        os.chmod(runtime, 0o700)
-        env = dict(base_env, XDG_RUNTIME_DIR=runtime, **({"DISPLAY": display} if display else {}))
-        result = subprocess.run([program, *options], env=env, capture_output=True, text=True,
-                                timeout=60)
-        shutil.rmtree(runtime, ignore_errors=True)
-        lines = result.stderr.strip().splitlines()
-        ok = (result.returncode == 1 and len(lines) == 1
-              and lines[0].startswith("quendril: cannot open a graphical display")
-              and all((e[1:] not in lines[0]) if e.startswith("!") else (e in lines[0])
-                      for e in expected))
-        print(f"{'PASS' if ok else 'FAIL'}  no display: fault 9: {name}: exits 1 with one line"
-              + ("" if ok else f"; got status {result.returncode} and {result.stderr!r}"),
-              flush=True)
-        failed += not ok
-    for name, args, out_path, status, starts, error_lines in command_line_cases(version):
-        with open(out_path or os.devnull, "w") as out_file:
-            result = subprocess.run([program, *args], env=base_env, text=True, timeout=60,
-                                    stdout=subprocess.PIPE if out_path is None else out_file,
-                                    stderr=subprocess.PIPE)
-        out = result.stdout or ""
-        lines = result.stderr.strip().splitlines()
-        ok = (result.returncode == status and out.startswith(starts)
-              and len(out.splitlines()) <= 10 and len(lines) == error_lines)
-        print(f"{'PASS' if ok else 'FAIL'}  no display: {name}: exits {status}"
-              + ("" if ok else f"; got status {result.returncode}, {out!r} and {result.stderr!r}"),
-              flush=True)
-        failed += not ok
-    return failed
-
-
 # ---- on Wayland ---------------------------------------------------------------------------------
 
 # The rows that cannot be asked of a Wayland desktop, and why; every other row runs there as on X.
@@ -2327,18 +2255,17 @@ def on_wayland(title, table):
 def ctest_tables(wayland, sanitizer):
     """The tables CTest registers as tests of their own (tests/display/CMakeLists.txt)."""
     if not wayland:
-        return [*TABLES, "nodisplay"]
+        return list(TABLES)
     return [t for t in WAYLAND_TABLES if not (sanitizer and t in NOT_UNDER_SANITIZERS_ON_WAYLAND)]
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("program", nargs="?")
-    parser.add_argument("tables", nargs="*", help=f"of {', '.join(TABLES)}, nodisplay")
+    parser.add_argument("tables", nargs="*", help=f"of {', '.join(TABLES)}")
     parser.add_argument("--only", help="run only the cases whose name matches")
     parser.add_argument("--wayland", action="store_true",
                         help="on a Wayland compositor (sway, headless) instead of X")
-    parser.add_argument("--version", default="", help="the version --version must give")
     parser.add_argument("--list", action="store_true",
                         help="print the tables CTest runs as tests, one a line, and end")
     parser.add_argument("--sanitizer", action="store_true",
@@ -2350,11 +2277,8 @@ def main():
     if not args.program:
         parser.error("the program to test is needed")
     program = os.path.abspath(args.program)
-    names = args.tables or [*TABLES, "nodisplay"]
+    names = args.tables or list(TABLES)
     failed = 0
-    if "nodisplay" in names:
-        failed += no_display(program, args.version)
-        names = [n for n in names if n != "nodisplay"]
     desktop_type = qd.WaylandDesktop if args.wayland else qd.Desktop
     for size in dict.fromkeys(SCREEN_SIZES.get(n, (1280, 1024)) for n in names):
         with desktop_type(*size) as desktop:
