@@ -2164,8 +2164,6 @@ WAYLAND_TABLES = ["keys", "enter", "accelerators", "focus", "help", "errorbox", 
                   "screenreader"]
 # Tables run with a screen reader beside the program.
 WITH_SCREEN_READER = {"screenreader"}
-# Tables the sanitizer tree leaves out on Wayland, and why.
-NOT_UNDER_SANITIZERS_ON_WAYLAND = {}
 
 
 # ---- on Wayland ---------------------------------------------------------------------------------
@@ -2252,11 +2250,9 @@ def on_wayland(title, table):
     return kept + WAYLAND_ROWS.get(title, [])
 
 
-def ctest_tables(wayland, sanitizer):
+def ctest_tables(wayland):
     """The tables CTest registers as tests of their own (tests/display/CMakeLists.txt)."""
-    if not wayland:
-        return list(TABLES)
-    return [t for t in WAYLAND_TABLES if not (sanitizer and t in NOT_UNDER_SANITIZERS_ON_WAYLAND)]
+    return WAYLAND_TABLES if wayland else list(TABLES)
 
 
 def main():
@@ -2268,11 +2264,9 @@ def main():
                         help="on a Wayland compositor (sway, headless) instead of X")
     parser.add_argument("--list", action="store_true",
                         help="print the tables CTest runs as tests, one a line, and end")
-    parser.add_argument("--sanitizer", action="store_true",
-                        help="with --list: for the sanitizer tree")
     args = parser.parse_args()
     if args.list:
-        print("\n".join(ctest_tables(args.wayland, args.sanitizer)))
+        print("\n".join(ctest_tables(args.wayland)))
         return 0
     if not args.program:
         parser.error("the program to test is needed")
