@@ -3,7 +3,7 @@
 
 Usage: atspi_check.py PROGRAM
 
-Starts a desktop of its own (tests/display/quendril_display.py: an X server in the range
+Starts a desktop of its own (tests/display/desktops.py: an X server in the range
 QUENDRIL_DISPLAYS gives, a session bus with the accessibility bus, a window manager) and PROGRAM
 on it. Fills rows A, B and D through the entry fields' editable text, presses "fact/ggd" through
 its action, and checks what the bus reports: the names of the frames, fields, buttons and link,
@@ -17,8 +17,11 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "display"))
-import quendril_display as qd  # noqa: E402
-from quendril_display import check, wait_equal, wait_until  # noqa: E402
+import atspi  # noqa: E402
+import desktops  # noqa: E402
+import quendril as qd  # noqa: E402
+import runner  # noqa: E402
+from waits import check, wait_equal, wait_until  # noqa: E402
 
 STRIP = "ontbinding van rij "  # how a strip's description starts, its row's letter next
 STATUS = "statusregel"  # the status line's description
@@ -153,15 +156,15 @@ def main():
         print(__doc__.strip(), file=sys.stderr)
         return 2
     program = os.path.abspath(sys.argv[1])
-    with qd.Desktop(1280, 800) as desktop, qd.NameChanges() as heard:
-        table = [
+    with desktops.XDesktop(1280, 800) as desktop, atspi.NameChanges() as heard:
+        table = runner.Table("atspi", [
             ("the frames, fields, buttons and link are there by their names", controls_have_names),
             ("the worked example is announced and read after the run", worked_example(heard)),
             ("each row's progress is announced during a long run", progress_of_long_runs(heard)),
-        ]
-        failed = qd.run_table("atspi", table, lambda: desktop.start(program))
-    print(f"{failed} failed", flush=True)
-    return 1 if failed else 0
+        ])
+        counts = runner.run_table(table, desktop, lambda: qd.start(desktop, program))
+    print(counts, flush=True)
+    return 1 if counts.failed else 0
 
 
 if __name__ == "__main__":

@@ -6,19 +6,18 @@ window manager, as the real-display suite sets it up) and ends with the command'
 """
 # SPDX-License-Identifier: GPL-3.0-or-later
 import os
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import quendril_display as qd  # noqa: E402
+import desktops  # noqa: E402
 
 
 def main():
     if len(sys.argv) < 2:
         print(__doc__.strip(), file=sys.stderr)
         return 2
-    with qd.Desktop():
-        return subprocess.run(sys.argv[1:], env=qd.x_program_env()).returncode
+    with desktops.XDesktop() as desktop:
+        return desktop.run(sys.argv[1:])
 
 
 if __name__ == "__main__":

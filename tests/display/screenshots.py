@@ -3,7 +3,7 @@
 
 Usage: screenshots.py PROGRAM OUT-DIR [SCALE]
 
-For scale 1, 1.5 and 2 (QT_SCALE_FACTOR), each on its own desktop (quendril_display.py: an X server in
+For scale 1, 1.5 and 2 (QT_SCALE_FACTOR), each on its own desktop (desktops.py: an X server in
 the range QUENDRIL_DISPLAYS gives, the buses, the window manager) of 1280 x 800 times the scale,
 so that the program sees the same desktop at each: types 360, 84 and 1260 into rows A, B and D,
 presses "&fact/ggd" (Alt+F) and writes main-<n>x.png, the main window once the run is done and
@@ -14,18 +14,18 @@ changing.
 """
 # SPDX-License-Identifier: GPL-3.0-or-later
 import os
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import quendril_display as qd  # noqa: E402
-from quendril_display import keys, type_text, wait_equal, wait_until  # noqa: E402
+import desktops  # noqa: E402
+import quendril  # noqa: E402
+from waits import wait_equal, wait_until  # noqa: E402
 
 SCREEN = (1280, 800)
 
 
 def typed(p, row, text):
-    type_text(text)
+    p.type_text(text)
     wait_equal(f"row {'ABCD'[row]}", lambda: p.entry_text(row), text)
 
 
@@ -45,21 +45,21 @@ def settled(desktop, what):
 
 def shots(program, out, scale):
     size = (round(SCREEN[0] * scale), round(SCREEN[1] * scale))
-    with qd.Desktop(*size) as desktop:
-        p = desktop.start(program, env={"QT_SCALE_FACTOR": str(scale)})
+    with desktops.XDesktop(*size) as desktop:
+        p = quendril.start(desktop, program, env={"QT_SCALE_FACTOR": str(scale)})
         # The program starts with the keyboard in row A; Tab goes on to the next row's field.
         typed(p, 0, "360")
-        keys("Tab")
+        p.keys("Tab")
         typed(p, 1, "84")
-        keys("Tab", "Tab")
+        p.keys("Tab", "Tab")
         typed(p, 3, "1260")
-        keys("alt+f")
+        p.keys("alt+f")
         wait_equal("the status line", p.status, "OK")
         wait_equal("the result", p.result, "12")
         settled(desktop, "the main window")
         desktop.screenshot(os.path.join(out, f"main-{scale}x.png"), window=p.main)
         desktop.screenshot(os.path.join(out, f"screen-{scale}x.png"))
-        keys("alt+h")
+        p.keys("alt+h")
         wait_until("the help window in front", p.help_shown)
         settled(desktop, "the help window")
         desktop.screenshot(os.path.join(out, f"help-{scale}x.png"))
@@ -79,8 +79,7 @@ def main():
     for scale in (1, 1.5, 2):
         # A process for each desktop: the accessibility library joins one bus per process, the
         # first it finds.
-        subprocess.run([sys.executable, os.path.abspath(__file__), program, out, str(scale)],
-                       check=True)
+        desktops.run_alone([sys.executable, os.path.abspath(__file__), program, out, str(scale)])
         print(f"Saved {out}/main-{scale}x.png, {out}/screen-{scale}x.png, {out}/help-{scale}x.png",
               flush=True)
     return 0
