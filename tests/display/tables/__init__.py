@@ -2,10 +2,11 @@
 run."""
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-from tables import (accelerators, blocked, bus, closing, darkdesktop, enter, errorbox, fieldtext,
-                    focus, help, helptext, inputmethods, keyorder, keys, menu, scaled, screenreader,
-                    smallscreen)
+from tables import (accelerators, announcements, blocked, bus, closing, darkdesktop, enter,
+                    errorbox, fieldtext, focus, help, helptext, inputmethods, keyorder, keys, menu,
+                    scaled, screenreader, smallscreen)
 
 THEMES = [keys, enter, accelerators, focus, help, errorbox, menu, closing, smallscreen, darkdesktop,
-          inputmethods, fieldtext, helptext, keyorder, blocked, scaled, bus, screenreader]
+          inputmethods, fieldtext, helptext, keyorder, blocked, scaled, bus, screenreader,
+          announcements]
 TABLES = {table.name: table for theme in THEMES for table in theme.TABLES}

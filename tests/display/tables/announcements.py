@@ -1,27 +1,15 @@
-#!/usr/bin/python3
-"""Reads the running program through the accessibility bus, as a screen reader does.
-
-Usage: atspi_check.py PROGRAM
-
-Starts a desktop of its own (tests/display/desktops.py: an X server in the range
-QUENDRIL_DISPLAYS gives, a session bus with the accessibility bus, a window manager) and PROGRAM
-on it. Fills rows A, B and D through the entry fields' editable text, presses "fact/ggd" through
-its action, and checks what the bus reports: the names of the frames, fields, buttons and link,
-the strips, the result frame, the result and the status line announced during the run, and what
-they read after it. A run over four 18-digit primes must announce each row's "processing" status
-while it runs. Every read waits for the state it expects; prints one line per case and exits 1 if
-any failed.
-"""
+"""The display rows of the program read through the accessibility bus as a screen reader reads
+it: rows A, B and D filled through the entry fields' editable text, "fact/ggd" pressed through its
+action, and what the bus reports: the names of the frames, fields, buttons and link, the strips,
+the result frame, the result and the status line announced during the run, and what they read
+after it. A run over four 18-digit primes must announce each row's "processing" status while it
+runs."""
 # SPDX-License-Identifier: GPL-3.0-or-later
-import os
-import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "display"))
-import atspi  # noqa: E402
-import desktops  # noqa: E402
-import quendril as qd  # noqa: E402
-import runner  # noqa: E402
-from waits import check, wait_equal, wait_until  # noqa: E402
+import atspi
+import quendril as qd
+from runner import Table
+from waits import check, wait_equal, wait_until
 
 STRIP = "ontbinding van rij "  # how a strip's description starts, its row's letter next
 STATUS = "statusregel"  # the status line's description
@@ -104,11 +92,10 @@ def controls_have_names(p):
         check(p.find_named(name, role) is not None, f"{role} {name!r} is not there")
 
 
-def worked_example(heard):
+def worked_example(p):
     """360, 84 and 1260 in rows A, B and D: what is announced during the run, and what the
     controls read after it."""
-    def run(p):
-        heard.clear()
+    with atspi.NameChanges() as heard:
         set_rows(p, ["360", "84", "", "1260"])
         press(p, "fact/ggd")
         wanted = ["2^3 \u00b7 3^2 \u00b7 5", "gcd(A,B,D)", "12", "OK"]
@@ -121,13 +108,11 @@ def worked_example(heard):
                     "2^2 \u00b7 3^2 \u00b7 5 \u00b7 7"])
         wait_equal("strip A's description", lambda: strips(p)[0].description,
                    "ontbinding van rij A: 2 tot de macht 3, maal 3 tot de macht 2, maal 5")
-    return run
 
 
-def progress_of_long_runs(heard):
+def progress_of_long_runs(p):
     """Four long primes: each row's progress is announced while the command runs."""
-    def run(p):
-        heard.clear()
+    with atspi.NameChanges() as heard:
         set_rows(p, LONG_PRIMES)
         press(p, "fact/ggd")
 
@@ -148,24 +133,10 @@ def progress_of_long_runs(heard):
             if prime not in {n for _, d, n in heard.heard() if d.startswith(STRIP)}], [])
         wait_until("the result frame after the second run",
                    lambda: p.find_named("gcd(A,B,C,D)", grouping()))
-    return run
 
 
-def main():
-    if len(sys.argv) != 2:
-        print(__doc__.strip(), file=sys.stderr)
-        return 2
-    program = os.path.abspath(sys.argv[1])
-    with desktops.XDesktop(1280, 800) as desktop, atspi.NameChanges() as heard:
-        table = runner.Table("atspi", [
-            ("the frames, fields, buttons and link are there by their names", controls_have_names),
-            ("the worked example is announced and read after the run", worked_example(heard)),
-            ("each row's progress is announced during a long run", progress_of_long_runs(heard)),
-        ])
-        counts = runner.run_table(table, desktop, lambda: qd.start(desktop, program))
-    print(counts, flush=True)
-    return 1 if counts.failed else 0
-
-
-if __name__ == "__main__":
-    sys.exit(main())
+TABLES = [Table("atspi", [
+    ("the frames, fields, buttons and link are there by their names", controls_have_names),
+    ("the worked example is announced and read after the run", worked_example),
+    ("each row's progress is announced during a long run", progress_of_long_runs),
+], desktops=("x",), screen=(1280, 800))]
