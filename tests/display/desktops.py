@@ -90,11 +90,11 @@ def x_program_env(**extra):
     return env
 
 
-def run_alone(args):
-    """Runs a command of the tests' own in a process of its own, to its end, failing should it
-    fail: a desktop for each such process, as the accessibility library joins one bus a process,
-    the first it finds."""
-    subprocess.run(args, check=True)
+def run_alone(args, check=True):
+    """Runs a command of the tests' own in a process of its own, to its end, and answers its exit
+    status (with check, failing should it fail): a desktop for each such process, as the
+    accessibility library joins one bus a process, the first it finds."""
+    return subprocess.run(args, check=check).returncode
 
 
 class Desktop:

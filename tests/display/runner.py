@@ -12,6 +12,7 @@ lacks what the row needs.
 import argparse
 import os
 import re
+import sys
 import time
 import traceback
 
@@ -162,12 +163,18 @@ def main(tables, argv=None):
     program = os.path.abspath(args.program)
     chosen = [tables[n] for n in (args.tables or [n for n, t in tables.items()
                                                    if key in t.desktops])]
+    sizes = list(dict.fromkeys(t.screen for t in chosen))
+    if len(sizes) > 1:
+        # A desktop for each screen size, each in a process of its own: the accessibility
+        # library joins one bus a process, the first it finds.
+        statuses = [desktops.run_alone(
+            [sys.executable, os.path.abspath(sys.argv[0])] + (["--wayland"] if args.wayland else [])
+            + [program] + [t.name for t in chosen if t.screen == size]
+            + (["--only", args.only] if args.only else []), check=False) for size in sizes]
+        return 1 if any(statuses) else 0
     counts = Counts()
-    for size in dict.fromkeys(t.screen for t in chosen):
-        with DESKTOPS[key](*size) as desktop:
-            for table in chosen:
-                if table.screen == size:
-                    counts.add(run_table(table, desktop, table.starter(desktop, program),
-                                         args.only))
+    with DESKTOPS[key](*sizes[0]) as desktop:
+        for table in chosen:
+            counts.add(run_table(table, desktop, table.starter(desktop, program), args.only))
     print(counts, flush=True)
     return 1 if counts.failed else 0
