@@ -1,4 +1,4 @@
-"""The display rows of accelerators."""
+"""Display rows: accelerators."""
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 from runner import Table

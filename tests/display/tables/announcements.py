@@ -1,9 +1,8 @@
-"""The display rows of the program read through the accessibility bus as a screen reader reads
-it: rows A, B and D filled through the entry fields' editable text, "fact/ggd" pressed through its
-action, and what the bus reports: the names of the frames, fields, buttons and link, the strips,
-the result frame, the result and the status line announced during the run, and what they read
-after it. A run over four 18-digit primes must announce each row's "processing" status while it
-runs."""
+"""Display rows: the program read through the accessibility bus as a screen reader reads it: rows
+A, B and D filled through the entry fields' editable text, "fact/ggd" pressed through its action,
+and what the bus reports: the names of the frames, fields, buttons and link, the strips, the result
+frame, the result and the status line announced during the run, and what they read after it. A run
+over four 18-digit primes must announce each row's "processing" status while it runs."""
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 import atspi

@@ -1,4 +1,4 @@
-"""The display rows of what the bus may not do while a window takes no input."""
+"""Display rows: what the bus may not do while a window takes no input."""
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 import os

@@ -1,5 +1,5 @@
-"""The display rows of the accessibility bus: text at every offset, edits as pastes, every method
-of every control."""
+"""Display rows: the accessibility bus: text at every offset, edits as pastes, every method of every
+control."""
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 import time

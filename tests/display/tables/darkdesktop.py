@@ -1,4 +1,4 @@
-"""The display rows of a dark desktop colour scheme."""
+"""Display rows: a dark desktop colour scheme."""
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 import os

@@ -1,4 +1,4 @@
-"""The display rows of Enter and the lone zero."""
+"""Display rows: Enter and the lone zero."""
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 from runner import Table

@@ -1,4 +1,4 @@
-"""The display rows of the error box and pastes."""
+"""Display rows: the error box and pastes."""
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 from runner import Table

@@ -1,4 +1,4 @@
-"""The display rows of what a field holds: line breaks, bidirectional and invisible characters."""
+"""Display rows: what a field holds: line breaks, bidirectional and invisible characters."""
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 import atspi

@@ -1,4 +1,4 @@
-"""The display rows of focus order and the focus cue."""
+"""Display rows: focus order and the focus cue."""
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 from runner import Table

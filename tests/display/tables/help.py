@@ -1,4 +1,4 @@
-"""The display rows of the help window."""
+"""Display rows: the help window."""
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 import os

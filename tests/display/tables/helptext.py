@@ -1,4 +1,4 @@
-"""The display rows of the help text, window roles and the keyboard while help is up."""
+"""Display rows: the help text, window roles and the keyboard while help is up."""
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 import quendril as qd

@@ -1,4 +1,4 @@
-"""The display rows of input methods: dead keys and Compose."""
+"""Display rows: input methods: dead keys and Compose."""
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 from runner import Table

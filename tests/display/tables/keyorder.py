@@ -1,4 +1,4 @@
-"""The display rows of keys and clicks in order with a screen reader listening."""
+"""Display rows: keys and clicks in order with a screen reader listening."""
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 import quendril as qd

@@ -1,4 +1,4 @@
-"""The display rows of the entry fields' keys."""
+"""Display rows: the entry fields' keys."""
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 from runner import Table

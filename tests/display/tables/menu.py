@@ -1,4 +1,4 @@
-"""The display rows of the entry field's context menu."""
+"""Display rows: the entry field's context menu."""
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 from runner import Table

@@ -1,4 +1,4 @@
-"""The display rows of where controls are, with the display scaled."""
+"""Display rows: where controls are, with the display scaled."""
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 import atspi

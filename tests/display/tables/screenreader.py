@@ -1,4 +1,4 @@
-"""The display rows of with a screen reader running."""
+"""Display rows: with a screen reader running."""
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 import desktops

@@ -1,4 +1,4 @@
-"""The display rows of the program on a small screen, and the desktop's view of it."""
+"""Display rows: the program on a small screen, and the desktop's view of it."""
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 import os
