@@ -7,7 +7,7 @@ from runner import Table
 from tables.common import clipboard_is, focus_is, help_text, row_is, rows_are, typed
 from waits import check, wait_equal, wait_until
 
-# The work a blind user does, with Orca running beside the program (quendril_display.ScreenReader):
+# The work a blind user does, with Orca running beside the program (desktops.ScreenReader):
 # each row gets a fresh Orca and a fresh program. After each step the program must still answer on
 # the accessibility bus (a program that hangs on a screen reader's question fails the row there),
 # the rows, the result and the focus must be what they are without Orca, and Orca must have said
