@@ -799,7 +799,10 @@ class ScreenReader:
         return self.proc.poll() is None
 
     # "SPEECH OUTPUT: 'what is said'", then, as the version has it, the voice and its settings.
-    SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\S*)?(?:\s*\{.*\})?\s*$", re.M)
+    # What is said may run over several lines: Orca 48 says a line of a text with its line end,
+    # and the log indents what follows it.
+    SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\S*)?(?:[ \t]*\{[^\n]*\})?[ \t]*$",
+                        re.M | re.S)
 
     def spoken(self):
         """Everything Orca said so far, one utterance an item."""
@@ -808,7 +811,7 @@ class ScreenReader:
                 text = log.read()
         except FileNotFoundError:
             return []
-        return [m.group(1) for m in self.SPOKEN.finditer(text)]
+        return [" ".join(m.group(1).split()) for m in self.SPOKEN.finditer(text)]
 
     def mark(self):
         """Forgets what was said so far: since_mark() answers only what comes after."""

@@ -13,6 +13,7 @@ import io
 import os
 import shutil
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktops  # noqa: E402
@@ -195,6 +196,26 @@ def tables_are_sound():
                   f"table {name} is registered on {desktop_type.name}, where none of its rows run")
 
 
+def screen_reader_log_read_as_said():
+    """Orca's debug log as Orca 43 and Orca 48 write it: an utterance on one line, with or without
+    its voice and settings; one with quotes in it; and a line of a text said with its line end,
+    which the log carries over to an indented line of its own."""
+    log = ("10:00:01.1 - SPEECH OUTPUT: 'Quendril frame'\n"
+           "10:00:01.2 - SPEECH OUTPUT: ''12a' is not a valid integer value.' voice=system\n"
+           "10:00:01.3 - SPEECH OUTPUT: 'blank.' {'established': False}\n"
+           "10:00:01.4 - SPEECH OUTPUT: '(Priem) factoren zijn de bouwstenen van getallen.\n"
+           "                  ' {'established': False}\n"
+           "10:00:01.5 - FOCUS MANAGER: Locus of focus is [text: 'Help / Info']\n")
+    reader = desktops.ScreenReader.__new__(desktops.ScreenReader)
+    with tempfile.NamedTemporaryFile("w", suffix=".out") as out:
+        out.write(log)
+        out.flush()
+        reader.log = out.name
+        said = reader.spoken()
+    check(said == ["Quendril frame", "'12a' is not a valid integer value.", "blank.",
+                   "(Priem) factoren zijn de bouwstenen van getallen."], f"read as said: {said}")
+
+
 ROWS = [
     ("a wait answers the first true value its probe gives", wait_answers_first_true_value),
     ("a wait goes on through the probe's errors", wait_goes_on_through_errors),
@@ -209,6 +230,8 @@ ROWS = [
      lacking_desktop_fails_with_reason),
     ("every table names its rows once and runs some of them on each of its desktops",
      tables_are_sound),
+    ("the screen reader's log is read as what it said, an utterance over several lines included",
+     screen_reader_log_read_as_said),
 ]
 
 

@@ -64,7 +64,6 @@ def caret(p, row=0):
 
 def worked_example_listening(p):
     """360, Enter, 84, Enter, Enter, 1260, Alt+F, each control heard before typing on."""
-    said(p, "the window", [qd.MAIN_TITLE])
     p.type_text("360")
     step(p, ["Return"], "Edit2", "84")
     step(p, ["Return"], "Edit3")
@@ -156,7 +155,6 @@ def error_box_heard(p):
     """A letter pasted from the field's menu (Shift+F10, P: Shift+Insert is Orca's, whose
     desktop keys take Insert) and Alt+F bring the error box, heard; Return closes it, and row A,
     where the focus is back, is heard again."""
-    said(p, "the window", [qd.MAIN_TITLE])
     p.desktop.set_clipboard(b"12a")
     open_field_menu(p)
     p.keys("p")
@@ -212,6 +210,9 @@ def with_screen_reader(desktop, program, env):
         current.append(reader)
         p = qd.start(desktop, program, env=env)
         p.reader = reader
+        # A user hears the window come before the first key. Orca 48 passes over a focus change
+        # in a window it does not yet find active: a Tab pressed before that may go unspoken.
+        said(p, "the window", [qd.MAIN_TITLE])
         return p
     return start
 
