@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "accessiblecontrols.h"
 #include "copymenus.h"
 #include "factortext.h"
+#include "placement.h"
 #include "window_fixture.h"
 
 namespace {

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 # Checks the include arrows of the program's ui/ folder: no two files include each other's headers
 # (a header and its source count as one), and no folder reaches up into a folder above it
-# (controls/ below pump/ below windows/ below startup/).
+# (controls/ below accessible/ below pump/ below windows/ below startup/), and every folder is one
+# of those layers.
 # SPDX-License-Identifier: GPL-3.0-or-later
 import os
 import re
 import sys
 
-LAYERS = ["controls", "pump", "windows", "startup"]
+LAYERS = ["controls", "accessible", "pump", "windows", "startup"]
 
 
 def main(ui):
@@ -24,6 +25,9 @@ def main(ui):
         return os.path.splitext(os.path.basename(path))[0]
 
     faults = []
+    for folder in sorted({os.path.relpath(os.path.dirname(path), ui) for path in sources}):
+        if folder != "." and folder not in LAYERS:
+            faults.append(f"{folder}/ is no layer of {', '.join(LAYERS)}")
     includes = {}
     for path in sources:
         folder = os.path.relpath(os.path.dirname(path), ui)

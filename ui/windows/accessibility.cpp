@@ -1,23 +1,20 @@
-// Accessible interfaces for the program's own widgets, and the names of the standard ones.
+// Accessible interfaces for the windows and the factor strips, and the names of the controls in
+// the windows.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "accessibility.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QTextCursor>
 #include <QToolButton>
-#include <algorithm>
 #include <memory>
 
-#include "accessiblecontrols.h"
-#include "accessibletext.h"
+#include "controlfactory.h"
 #include "entryfield.h"
 #include "factortext.h"
 #include "groupbox.h"
-#include "memo.h"
 #include "image.h"
+#include "placement.h"
 #include "project.h"
 #include "rows.h"
 #include "rowstrip.h"
@@ -31,17 +28,6 @@ QString StripDescription(std::uint8_t row) {
   return QStringLiteral("ontbinding van rij ") + QLatin1Char(RowLetter(row)) +
          QStringLiteral(": ") + (spoken.isEmpty() ? QStringLiteral("leeg") : spoken);
 }
-
-// A frame: a grouping named by its caption, whatever the caption is at the time.
-class TGroupBoxAccessible : public TPlacedAccessible {
- public:
-  explicit TGroupBoxAccessible(QWidget* w) : TPlacedAccessible(w, QAccessible::Grouping) {}
-
-  QString text(QAccessible::Text t) const override {
-    if (t == QAccessible::Name) return static_cast<const TGroupBox*>(widget())->title();
-    return TPlacedAccessible::text(t);
-  }
-};
 
 // A factor strip: static text whose name is the factorisation it shows ("2^3 · 3^2 · 5") and
 // whose description reads it out in words.
@@ -57,20 +43,6 @@ class TStripAccessible : public TPlacedAccessible {
   }
 };
 
-// The logo: a link to the project's web site, followed by its press action.
-class TLinkAccessible : public TPlacedAccessible {
- public:
-  explicit TLinkAccessible(QWidget* w) : TPlacedAccessible(w, QAccessible::Link) {}
-
-  QStringList actionNames() const override { return {pressAction()}; }
-
-  void doAction(const QString& name) override {
-    if (name == pressAction() && TakesInput()) static_cast<TImage*>(widget())->Click();
-  }
-
-  QStringList keyBindingsForAction(const QString&) const override { return {}; }
-};
-
 // A top-level window: the main window speaks as a frame, the help window as a dialog, so that a
 // screen reader announces the window it enters.
 class TWindowAccessible : public TPlacedAccessible {
@@ -83,129 +55,10 @@ class TWindowAccessible : public TPlacedAccessible {
   }
 };
 
-// The help text: a read-only text that can be read line by line (its lines as laid out),
-// selected and copied, and offers no editable text: whatever asks to change it changes nothing.
-// Offsets count characters, as in the entry fields.
-class TMemoAccessible : public TPlacedAccessible, public QAccessibleTextInterface {
- public:
-  explicit TMemoAccessible(QWidget* w) : TPlacedAccessible(w, QAccessible::EditableText) {}
-
-  void* interface_cast(QAccessible::InterfaceType t) override {
-    if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-    return TPlacedAccessible::interface_cast(t);
-  }
-
-  QAccessible::State state() const override {
-    QAccessible::State s = TPlacedAccessible::state();
-    s.readOnly = true;
-    s.editable = false;
-    s.multiLine = true;
-    s.selectableText = true;
-    return s;
-  }
-
-  QString text(QAccessible::Text t) const override {
-    if (t == QAccessible::Value) return Memo()->toPlainText();
-    return TPlacedAccessible::text(t);
-  }
-  void setText(QAccessible::Text, const QString&) override {}
-
-  // The text interface, on the memo's document and its cursor.
-  void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
-    *startOffset = *endOffset = 0;
-    const QTextCursor c = Memo()->textCursor();
-    if (selectionIndex != 0 || !c.hasSelection()) return;
-    const TCharacterText text = Text();
-    *startOffset = text.Offset(c.selectionStart());
-    *endOffset = text.Offset(c.selectionEnd());
-  }
-  int selectionCount() const override { return Memo()->textCursor().hasSelection() ? 1 : 0; }
-  void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
-  void removeSelection(int selectionIndex) override {
-    if (selectionIndex != 0 || !TakesInput()) return;
-    QTextCursor c = Memo()->textCursor();
-    c.clearSelection();
-    Memo()->setTextCursor(c);
-  }
-  void setSelection(int selectionIndex, int startOffset, int endOffset) override {
-    if (selectionIndex != 0 || !TakesInput()) return;
-    const TCharacterText text = Text();
-    QTextCursor c = Memo()->textCursor();
-    c.setPosition(text.Index(startOffset));
-    c.setPosition(text.Index(endOffset), QTextCursor::KeepAnchor);
-    Memo()->setTextCursor(c);
-  }
-  int cursorPosition() const override { return Text().Offset(Memo()->textCursor().position()); }
-  void setCursorPosition(int position) override {
-    if (!TakesInput()) return;
-    QTextCursor c = Memo()->textCursor();
-    c.setPosition(Text().Index(position));
-    Memo()->setTextCursor(c);
-  }
-  QString text(int startOffset, int endOffset) const override {
-    return Text().Mid(startOffset, endOffset);
-  }
-  int characterCount() const override { return Text().Count(); }
-  QRect characterRect(int offset) const override {
-    // Answered at once past the end: a caller may ask of every offset up to one far beyond it.
-    if (offset < 0 || offset >= Memo()->document()->characterCount()) return {};
-    const TCharacterText text = Text();
-    if (offset >= text.Count()) return {};
-    const QRectF box = Memo()->CharacterBox(text.Index(offset));
-    return box.isEmpty() ? QRect() : ScreenEdges(*Memo()->viewport(), box);
-  }
-  int offsetAtPoint(const QPoint& point) const override {
-    const QPoint local = WidgetPoint(*Memo()->viewport(), point);
-    if (!Memo()->viewport()->rect().contains(local)) return -1;
-    const int place = Text().Offset(Memo()->cursorForPosition(local).position());
-    return CharacterAtPoint(*this, place, point);
-  }
-  void scrollToSubstring(int startIndex, int endIndex) override {
-    if (!TakesInput()) return;
-    const TCharacterText text = Text();
-    QTextCursor c(Memo()->document());
-    c.setPosition(text.Index(endIndex));
-    c.setPosition(text.Index(startIndex), QTextCursor::KeepAnchor);
-    Memo()->setTextCursor(c);
-    Memo()->ensureCursorVisible();
-  }
-  QString attributes(int offset, int* startOffset, int* endOffset) const override {
-    // One font, one colour: the whole text is one run.
-    const int count = characterCount();
-    const bool inside = offset >= 0 && offset <= count;
-    *startOffset = inside ? 0 : -1;
-    *endOffset = inside ? count : -1;
-    return {};
-  }
-  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
-                           int* endOffset) const override {
-    return Piece(TTextSide::kBefore, offset, boundary, startOffset, endOffset);
-  }
-  QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
-                       int* endOffset) const override {
-    return Piece(TTextSide::kAt, offset, boundary, startOffset, endOffset);
-  }
-  QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
-                          int* endOffset) const override {
-    return Piece(TTextSide::kAfter, offset, boundary, startOffset, endOffset);
-  }
-
- private:
-  TMemo* Memo() const { return static_cast<TMemo*>(widget()); }
-  TCharacterText Text() const { return TCharacterText(Memo()->toPlainText()); }
-
-  QString Piece(TTextSide side, int offset, QAccessible::TextBoundaryType boundary,
-                int* startOffset, int* endOffset) const {
-    const TCharacterText text = Text();
-    QList<int> lines;
-    for (int start : Memo()->LineStarts()) lines.append(text.Offset(start));
-    return TextPiece(text, lines, side, offset, boundary, startOffset, endOffset);
-  }
-};
-
 // Every widget of the windows, the error box and the menus speaks through an interface of the
 // program's, which places it in the screen's own pixels. The factory is asked with each class name
-// from the widget's own down; it answers at the first.
+// from the widget's own down; it answers at the first. The windows and the strips are picked
+// here, every control by the controls' factory.
 QAccessibleInterface* ProgramWidgetAccessible(const QString& className, QObject* object) {
   if (!object->isWidgetType() || className != QLatin1String(object->metaObject()->className()))
     return nullptr;
@@ -213,12 +66,9 @@ QAccessibleInterface* ProgramWidgetAccessible(const QString& className, QObject*
   if (className == QLatin1String("TForm1")) return new TWindowAccessible(widget, QAccessible::Window);
   if (className == QLatin1String("Thelpform"))
     return new TWindowAccessible(widget, QAccessible::Dialog);
-  if (className == QLatin1String("TMemo")) return new TMemoAccessible(widget);
-  if (className == QLatin1String("TGroupBox")) return new TGroupBoxAccessible(widget);
   if (className == QLatin1String("TRowStrip"))
     return new TStripAccessible(static_cast<TRowStrip*>(widget));
-  if (className == QLatin1String("TImage")) return new TLinkAccessible(widget);
-  return StandardControlAccessible(widget);
+  return ControlAccessible(widget);
 }
 
 // Tells assistive technology that what the strip shows may have changed; the name and the

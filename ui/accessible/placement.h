@@ -1,5 +1,6 @@
-// What a screen reader, a magnifier or mouse review learns of the standard controls (entry fields,
-// buttons, labels, scroll bars, menus, the error box), and where each one is on the screen.
+// Where a control is on the screen for a screen reader, a magnifier or mouse review, in the
+// screen's own pixels, and whether assistive technology may act on it now. Every interface of the
+// program's is placed through this one.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
@@ -46,7 +47,3 @@ class TPlacedAccessible : public QAccessibleWidget {
  protected:
   bool TakesInput() const { return TakesInputFromBus(*widget()); }
 };
-
-// The interface for a standard control in the windows, the error box and the menus, or none for
-// a kind of control they do not hold (which keeps Qt's own).
-QAccessibleInterface* StandardControlAccessible(QWidget* widget);
