@@ -13,21 +13,6 @@
 class QMenu;
 class QTextLayout;
 
-// Which key a text control's menu shows beside a standard item once named in Dutch.
-enum class TMenuKeys {
-  kQt,       // the key Qt shows there, where it works as shown
-  kWorking,  // the key that works for the item in an entry field, or none
-};
-
-// Names the standard items of a text control's context menu in Dutch, like every other text of
-// the program and whatever the user's language: Qt's items by the names Qt gives them, or by
-// their untranslated texts where it gives none.
-void NameStandardItemsInDutch(QMenu& menu, TMenuKeys keys);
-
-// Whether typing may put character c into a field: the digits 0 to 9 and nothing else, whether
-// the character comes from a key or from an input method.
-bool IsTypedDigit(char16_t c);
-
 // Text arrives by typing (keys, which the main window's key preview filters, and input-method
 // commits, which the field filters itself: digits only), by pasting (the field's menu and
 // Shift+Insert) and through the accessibility bus. Whatever arrives, the field holds one line
@@ -38,6 +23,10 @@ bool IsTypedDigit(char16_t c);
 // invisible format character), the field draws the text itself, in the order held, left to
 // right, each invisible character as a white square; clicks, drags and the cursor follow what is
 // drawn. Every other text is Qt's to draw.
+//
+// The rules of what goes in are entryrules.h's; the line drawn in the order held, with its
+// scrolling, cursor and mouse, is heldorderline.cpp's; the Dutch names of the menu's standard
+// items are dutchmenuitems.h's.
 class TEdit : public QLineEdit, public TEntryField {
   Q_OBJECT
 

@@ -13,7 +13,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
-#include "entryfield.h"
+#include "dutchmenuitems.h"
 
 namespace {
 

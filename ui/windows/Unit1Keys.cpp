@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <algorithm>
 
+#include "entryrules.h"
 #include "keytranslation.h"
 
 void TForm1::FormKeyPress(QObject* Sender, char16_t& Key) {
