@@ -13,6 +13,13 @@ bool IsControlCharacter(QChar c) {
   return u < 0x20 || (u >= 0x7F && u <= 0x9F);
 }
 
+// Whether the running platform reports XKB key codes as the native scan codes of its key events.
+bool PlatformHasXkbKeyCodes() {
+  if (qGuiApp == nullptr) return false;
+  const QString platform = QGuiApplication::platformName();
+  return platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"));
+}
+
 }  // namespace
 
 QString TypedText(const QKeyEvent& key) {
@@ -52,12 +59,6 @@ char LatinLetterAtKeyCode(quint32 keyCode) {
     if (keyCode >= row.first && keyCode < row.first + length) return row.letters[keyCode - row.first];
   }
   return 0;
-}
-
-bool PlatformHasXkbKeyCodes() {
-  if (qGuiApp == nullptr) return false;
-  const QString platform = QGuiApplication::platformName();
-  return platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"));
 }
 
 char AcceleratorLetter(const QKeyEvent& key) {

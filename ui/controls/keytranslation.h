@@ -26,6 +26,3 @@ char AcceleratorLetter(const QKeyEvent& key, bool xkbKeyCodes);
 
 // The Latin letter at an XKB key code (the Linux input code plus 8) on a US keyboard, or 0.
 char LatinLetterAtKeyCode(quint32 keyCode);
-
-// Whether the running platform reports XKB key codes as the native scan codes of its key events.
-bool PlatformHasXkbKeyCodes();
