@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "keyorder.h"
+#include "application.h"
 #include "window_fixture.h"
 #include "window_waits.h"
 

@@ -1,7 +1,8 @@
-// The application object that keeps keys with the control focused when they were pressed.
+// Keys kept with the control focused when they were pressed.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "keyorder.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
 #include <QWindow>
@@ -57,10 +58,8 @@ QWidget* WindowTakingKeysFor(const QWidget& control) {
 
 }  // namespace
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
-
-std::deque<TApplication::THeldKey>::iterator TApplication::FindHeld(const QWindow* window,
-                                                                    const QKeyEvent& event) {
+std::deque<TKeyOrder::THeldKey>::iterator TKeyOrder::FindHeld(const QWindow* window,
+                                                              const QKeyEvent& event) {
   for (auto it = held_.begin(); it != held_.end(); ++it)
     if (it->window == window && it->type == event.type() && it->key == event.key() &&
         it->modifiers == event.modifiers() && it->scanCode == event.nativeScanCode() &&
@@ -69,14 +68,14 @@ std::deque<TApplication::THeldKey>::iterator TApplication::FindHeld(const QWindo
   return held_.end();
 }
 
-bool TApplication::notify(QObject* receiver, QEvent* event) {
+bool TKeyOrder::Notify(QObject* receiver, QEvent* event) {
   if (IsClick(event)) ++clicks_;
-  if (!IsKey(event) || receiver == nullptr) return QApplication::notify(receiver, event);
+  if (!IsKey(event) || receiver == nullptr) return deliver_(receiver, event);
   if (receiver->isWidgetType()) {
     reachedControl_ = true;
-    return QApplication::notify(receiver, event);
+    return deliver_(receiver, event);
   }
-  if (!receiver->isWindowType()) return QApplication::notify(receiver, event);
+  if (!receiver->isWindowType()) return deliver_(receiver, event);
 
   auto* window = static_cast<QWindow*>(receiver);
   const auto& key = *static_cast<QKeyEvent*>(event);
@@ -85,7 +84,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     QPointer<QObject> focus = window->focusObject();
     const bool outer = reachedControl_;
     reachedControl_ = false;
-    const bool result = QApplication::notify(receiver, event);
+    const bool result = deliver_(receiver, event);
     auto* control = qobject_cast<QWidget*>(focus.data());
     if (reachedControl_) {
       // Whatever holds keys holds every one: a key that came straight through means that none
@@ -102,13 +101,13 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 
   // Sent again: to the control noted when it came in.
   const auto held = FindHeld(window, key);
-  if (held == held_.end()) return QApplication::notify(receiver, event);
+  if (held == held_.end()) return deliver_(receiver, event);
   const THeldKey noted = *held;
   held_.erase(held_.begin(), held + 1);
   return DeliverHeld(window, event, noted);
 }
 
-bool TApplication::DeliverHeld(QWindow* window, QEvent* event, THeldKey held) {
+bool TKeyOrder::DeliverHeld(QWindow* window, QEvent* event, THeldKey held) {
   auto* control = qobject_cast<QWidget*>(held.focus.data());
   // A modal window that came up since (the error box, brought up by a key before this one) has
   // the keyboard now: the key goes to its focused control.
@@ -123,8 +122,9 @@ bool TApplication::DeliverHeld(QWindow* window, QEvent* event, THeldKey held) {
   // Nothing else (a menu, a keyboard grab) may have the keyboard now, and the control must still
   // take keys; else the window hands the key on as it would.
   if (control == nullptr || QWidget::keyboardGrabber() != nullptr ||
-      activePopupWidget() != nullptr || !control->isEnabled() || !control->isVisible())
-    return QApplication::notify(window, event);
+      QApplication::activePopupWidget() != nullptr || !control->isEnabled() ||
+      !control->isVisible())
+    return deliver_(window, event);
 
   // Tab moves on from the focused control: a held Tab does so from the control it was typed in,
   // which has the focus for it. Any other key does its work in its control as it is.
@@ -136,7 +136,7 @@ bool TApplication::DeliverHeld(QWindow* window, QEvent* event, THeldKey held) {
     control->setFocus(Qt::OtherFocusReason);
   QPointer<QWidget> start = top->focusWidget();
   QPointer<QObject> target = control;
-  const bool result = notify(control, event);
+  const bool result = Notify(control, event);
   // Where the key moved the focus, the held keys typed after it in the same place (no click
   // between) follow.
   QWidget* after = top->focusWidget();

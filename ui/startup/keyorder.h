@@ -2,23 +2,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QApplication>
 #include <QPointer>
 #include <QString>
 #include <deque>
+#include <functional>
+#include <utility>
 
+class QEvent;
 class QKeyEvent;
-class QWidget;
+class QObject;
 class QWindow;
 
-// The application object of the program. A key from the window system goes to a window, which
-// hands it to its focused control. Something may hold a key back on its way in and send it to the
-// window again later: the accessibility bridge does so for every key while a screen reader or any
-// other assistive client listens, until the client has seen the key. A click that comes in
-// meanwhile is not held, so it may move the focus first, and the window would then hand the key
-// to the control clicked. This object notes the focused control of every key that did not reach a
-// control straight away, and hands the key, once it comes back, to that control, so that input
-// takes effect in the order it was made:
+// The order of keys, which the application object hands every event through. A key from the
+// window system goes to a window, which hands it to its focused control. Something may hold a key
+// back on its way in and send it to the window again later: the accessibility bridge does so for
+// every key while a screen reader or any other assistive client listens, until the client has
+// seen the key. A click that comes in meanwhile is not held, so it may move the focus first, and
+// the window would then hand the key to the control clicked. This notes the focused control of
+// every key that did not reach a control straight away, and hands the key, once it comes back, to
+// that control, so that input takes effect in the order it was made:
 // - a held key that moves the focus (Enter along the rows, Tab) takes the held keys typed after
 //   it in the same place along to where it moved the focus;
 // - a held key whose control's window a modal window (the error box) has come over since, or
@@ -27,11 +29,15 @@ class QWindow;
 // - a click made after a held key wins over where that key moves the focus: the key does its work
 //   in the control it was typed in, and the focus stays where the click put it.
 // Nothing waits: a key the assistive client uses up and never sends back holds up no other input.
-class TApplication : public QApplication {
+class TKeyOrder {
  public:
-  TApplication(int& argc, char** argv);
+  // How an event goes on to its receiver without the key order: QApplication's own notify.
+  using TDeliver = std::function<bool(QObject* receiver, QEvent* event)>;
 
-  bool notify(QObject* receiver, QEvent* event) override;
+  explicit TKeyOrder(TDeliver deliver) : deliver_(std::move(deliver)) {}
+
+  // Delivers event to receiver, or a held key that came back to the control noted for it.
+  bool Notify(QObject* receiver, QEvent* event);
 
   // Keys held back and not yet come back.
   std::size_t HeldKeys() const { return held_.size(); }
@@ -54,6 +60,7 @@ class TApplication : public QApplication {
   // Hands a held key that came back to its control.
   bool DeliverHeld(QWindow* window, QEvent* event, THeldKey held);
 
+  TDeliver deliver_;
   std::deque<THeldKey> held_;
   bool reachedControl_ = false;  // set when the key being delivered reaches a control
   unsigned clicks_ = 0;          // mouse presses from the window system so far

@@ -12,10 +12,9 @@
 #include <string_view>
 #include <utility>
 
+#include "application.h"
 #include "firstpaint.h"
 #include "project.h"
-
-#include "keyorder.h"
 
 namespace {
 
