@@ -12,6 +12,15 @@
 
 namespace {
 
+// The run of attributes that offset lies in, in a text of count characters drawn in one font and
+// one colour: the whole text, with no attributes; outside the text none, with -1 as both offsets.
+QString WholeTextRun(int count, int offset, int* startOffset, int* endOffset) {
+  const bool inside = offset >= 0 && offset <= count;
+  *startOffset = inside ? 0 : -1;
+  *endOffset = inside ? count : -1;
+  return {};
+}
+
 // A row's entry field: editable text whose value is the field's text. Offsets count characters
 // (one outside the basic plane is one). What the accessibility bus puts in, inserts, replaces or
 // sets is pasted at that place, through the field's own paste rules (one line, the character
@@ -104,12 +113,7 @@ class TEditAccessible : public TPlacedAccessible,
     Edit()->setCursorPosition(text.Index(startIndex));
   }
   QString attributes(int offset, int* startOffset, int* endOffset) const override {
-    // One font, one colour: the whole text is one run.
-    const int count = characterCount();
-    const bool inside = offset >= 0 && offset <= count;
-    *startOffset = inside ? 0 : -1;
-    *endOffset = inside ? count : -1;
-    return {};
+    return WholeTextRun(characterCount(), offset, startOffset, endOffset);
   }
   QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
                            int* endOffset) const override {
@@ -245,12 +249,7 @@ class TMemoAccessible : public TPlacedAccessible, public QAccessibleTextInterfac
     Memo()->ensureCursorVisible();
   }
   QString attributes(int offset, int* startOffset, int* endOffset) const override {
-    // One font, one colour: the whole text is one run.
-    const int count = characterCount();
-    const bool inside = offset >= 0 && offset <= count;
-    *startOffset = inside ? 0 : -1;
-    *endOffset = inside ? count : -1;
-    return {};
+    return WholeTextRun(characterCount(), offset, startOffset, endOffset);
   }
   QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
                            int* endOffset) const override {
