@@ -32,7 +32,7 @@ configure = args="--preset $(2) -B $(1) $(3)"; stamp="$(1)/configured-with"; \
 
 .PHONY: all deps deps-run build program run test test-fast test-asan bench screenshot fuzz fuzz-smoke
 .PHONY: fuzz-build clean deps-package package package-check test-root test-trixie
-.PHONY: deps-screenreader test-screenreader
+.PHONY: test-screenreader
 
 all: build
 
@@ -45,9 +45,6 @@ deps:
 
 deps-package:
 	@scripts/install-deps.sh package
-
-deps-screenreader:
-	@scripts/install-deps.sh screenreader
 
 # The program alone, in the folder as it was configured (a new folder: the program preset).
 program: deps-run
@@ -64,19 +61,18 @@ run: program
 	@scripts/run.sh $(BUILD)
 
 test-fast: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE screenreader
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The real-display tables with the Orca screen reader running beside the program, on X and on
-# Wayland. Not part of make test: Orca's own pace under load and its releases' differences still
-# make them fail now and then (the README, "Screen readers, copying, scaled screens").
-test-screenreader: build deps-screenreader
+# Only the real-display tables with the Orca screen reader running beside the program, on X and
+# on Wayland (make test runs them with the rest).
+test-screenreader: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L screenreader
 
 # Every engine and window test again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps
 	@$(call configure,$(ASAN_BUILD),asan,-DQUENDRIL_WERROR=$(WERROR))
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE screenreader
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # libFuzzer needs clang; only the engine and the fuzz targets are built there.
 fuzz-build: deps

@@ -16,13 +16,12 @@ if ! command -v apt-get > /dev/null || ! command -v dpkg-query > /dev/null; then
 fi
 
 # The packages the asked-for targets need: "run" needs only the program's own, "package" those and
-# CPack's tools; the screen reader's tables Orca as well; making a clean root needs debootstrap; everything else the whole set of the tests
+# CPack's tools; making a clean root needs debootstrap; everything else the whole set of the tests
 # and tools.
 set_name=test
 case "$*" in
   run | program) set_name=run ;;
   package) set_name=package ;;
-  test-screenreader*) set_name=screenreader ;;
   test-trixie* | test-root*) set_name=root ;;
 esac
 bash scripts/install-deps.sh "$set_name"

@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
 # Installs, through apt-get, whichever Debian packages of one set are missing.
 #
-# Usage: scripts/install-deps.sh [run|package|test|screenreader|root]
+# Usage: scripts/install-deps.sh [run|package|test|root]
 #   run   building and running the program (make run)
 #   package  run, plus what builds the Debian package (make package: CPack's dependency scan, and
 #         appstreamcli, which tells the form of metainfo the release's AppStream reads)
 #   test  run, plus every test, check, benchmark and the package (make test; the default)
-#   screenreader  test, plus the Orca screen reader (make test-screenreader)
 #   root  making a clean Debian root to run the tests in (make test-trixie)
 # The names exist on Debian 12 and 13 alike (unversioned clang, libclang-rt-dev).
 # SPDX-License-Identifier: GPL-3.0-or-later
@@ -28,18 +27,16 @@ test_packages=(
   openbox dbus-daemon at-spi2-core python3-pyatspi x11-xkb-utils x11-utils x11-xserver-utils
   xclip wmctrl
   sway qt6-wayland wtype grim wl-clipboard
+  orca xwayland
   clang libclang-rt-dev
   dpkg-dev file appstream appstream-util desktop-file-utils lintian man-db
 )
-# Orca for the tables with a screen reader (make test-screenreader); on Wayland it needs Xwayland.
-screenreader_packages=("${test_packages[@]}" orca xwayland)
 root_packages=(make debootstrap git)
 
 case "${1:-test}" in
   run) packages=("${run_packages[@]}") ;;
   package) packages=("${package_packages[@]}") ;;
   test) packages=("${test_packages[@]}") ;;
-  screenreader) packages=("${screenreader_packages[@]}") ;;
   root) packages=("${root_packages[@]}") ;;
   *) echo "usage: $0 [run|package|test|root]" >&2; exit 2 ;;
 esac

@@ -15,6 +15,7 @@ Use a desktop as a context manager: it stops everything it started when left.
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 import ctypes
+import functools
 import json
 import os
 import pwd
@@ -41,6 +42,7 @@ NEEDS = {
     "refused activation": "the window system may refuse the program's asking for the keyboard "
                           "for one of its windows",
     "key map per keyboard": "each keyboard brings a key map of its own",
+    "screen reader": "the screen reader (Orca) runs beside the program and reads it",
 }
 
 
@@ -114,17 +116,25 @@ class Desktop:
 
     # ---- what it can do ----------------------------------------------------------------------
 
+    @classmethod
+    def lacking(cls, need):
+        """Why this kind of desktop lacks need, or None when it has it. A capability that depends
+        on what the machine has installed is declared as a function answering the same, asked
+        only when a row needs it."""
+        reason = cls.CAPABILITIES[need]
+        return reason() if callable(reason) else reason
+
     def lacks(self, needs):
         """Of needs (names in NEEDS), those this desktop lacks, each as (need, reason)."""
         unknown = [n for n in needs if n not in NEEDS]
         if unknown:
             raise KeyError(f"no such need of a desktop: {', '.join(unknown)}")
-        return [(n, self.CAPABILITIES[n]) for n in needs if self.CAPABILITIES[n] is not None]
+        return [(n, self.lacking(n)) for n in needs if self.lacking(n) is not None]
 
     def cannot(self, need):
         """Fails the row that asked for what this desktop lacks, with the reason."""
         raise CaseFailure(f"the {self.name} desktop cannot do this ({need}): "
-                          f"{self.CAPABILITIES[need]}")
+                          f"{self.lacking(need)}")
 
     # ---- start and stop ----------------------------------------------------------------------
 
@@ -252,6 +262,7 @@ class XDesktop(Desktop):
                               "keyboard for its help window; the row's X form checks that",
         "key map per keyboard": "an X server has one key map for every keyboard: no key map "
                                 "changes between one key and the next",
+        "screen reader": None,
     }
 
     # ---- start -------------------------------------------------------------------------------
@@ -494,6 +505,7 @@ class WaylandDesktop(Desktop):
         "window classes": "a Wayland window carries an application id, not an X window class",
         "refused activation": None,
         "key map per keyboard": None,
+        "screen reader": lambda: orca_beside_wayland(),
     }
 
     # ---- start -------------------------------------------------------------------------------
@@ -717,6 +729,30 @@ class WaylandDesktop(Desktop):
 
 
 # ---- a screen reader beside the program ------------------------------------------------------
+
+@functools.cache
+def orca_major_version():
+    """The major version of the installed Orca, from "orca --version" ("43.1", or "Orca version
+    48.1, AT-SPI2 version: 2.56.2"); None when no Orca is installed."""
+    try:
+        said = subprocess.run(["orca", "--version"], capture_output=True, text=True).stdout
+    except FileNotFoundError:
+        return None
+    found = re.search(r"(\d+)\.\d", said)
+    if not found:
+        raise RuntimeError(f"orca --version said {said!r}, with no version in it")
+    return int(found.group(1))
+
+
+def orca_beside_wayland():
+    """Why the installed Orca cannot read a program on the Wayland desktop, or None."""
+    version = orca_major_version()
+    if version is not None and version >= 48:
+        return (f"Orca {version} beside sway ends with a segmentation fault in its own key "
+                "handling (under map_keysym_modifier) as a window comes back to the front, and "
+                "run without the Wayland display it hears no key and says no cursor move")
+    return None
+
 
 class ScreenReader:
     """Orca, the screen reader, running beside the program on a Desktop that is up, as a blind

@@ -130,7 +130,7 @@ def row_list(tables):
             if key not in table.desktops:
                 continue
             for row in table.rows:
-                lacked = [n for n in row.needs if desktop_type.CAPABILITIES[n] is not None]
+                lacked = [n for n in row.needs if desktop_type.lacking(n) is not None]
                 listed.append((desktop_type.name, table.name, "NOT RUN" if lacked else "row",
                                row.name))
     return listed

@@ -167,7 +167,8 @@ def needs_are_declared():
         capabilities = desktop_type.CAPABILITIES
         check(set(capabilities) == set(desktops.NEEDS),
               f"{desktop_type.name} declares {sorted(capabilities)}, not every need")
-        for need, reason in capabilities.items():
+        for need in capabilities:
+            reason = desktop_type.lacking(need)
             check(reason is None or reason.strip(), f"{desktop_type.name} lacks {need} without "
                   "a reason")
 
@@ -192,7 +193,10 @@ def tables_are_sound():
               f"table {name} runs on {table.desktops}")
         for key in table.desktops:
             desktop_type = runner.DESKTOPS[key]
-            check(any(not [n for n in r.needs if desktop_type.CAPABILITIES[n]] for r in table.rows),
+            # What depends on the machine's installed software may be there: only what the
+            # desktop can never do counts against a table here.
+            never = [n for n, r in desktop_type.CAPABILITIES.items() if r and not callable(r)]
+            check(any(not set(r.needs) & set(never) for r in table.rows),
                   f"table {name} is registered on {desktop_type.name}, where none of its rows run")
 
 

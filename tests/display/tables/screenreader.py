@@ -3,7 +3,7 @@
 
 import desktops
 import quendril as qd
-from runner import Table
+from runner import Row, Table
 from tables.common import clipboard_is, focus_is, help_text, row_is, rows_are, typed
 from waits import check, wait_equal, wait_until
 
@@ -217,4 +217,5 @@ def with_screen_reader(desktop, program, env):
     return start
 
 
-TABLES = [Table("screenreader", SCREEN_READER, start=with_screen_reader)]
+TABLES = [Table("screenreader", [Row(name, run, ["screen reader"]) for name, run in SCREEN_READER],
+                start=with_screen_reader)]
