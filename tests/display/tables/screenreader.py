@@ -142,12 +142,13 @@ def help_text_moves(p):
 
 
 def open_field_menu(p):
-    """Shift+F10 opens the focused field's menu and Down goes to its first item, which Orca
-    names."""
+    """Shift+F10 opens the focused field's menu and, once it is shown, Down goes to its first
+    item, which Orca names. (A key pressed while the menu is still being built can leave the
+    program on Wayland reading the clipboard from an offer no longer served, and Paste greyed:
+    see Program.context_menu.)"""
     p.reader.mark()
-    p.keys("shift+F10")
+    p.context_menu(None, open_keys="shift+F10")
     answers(p)
-    p.keys("Down")
     said(p, "the field menu's first item", ["Ongedaan maken"])
 
 
