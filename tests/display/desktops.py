@@ -52,18 +52,6 @@ def _die_with_parent():
     ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
 
 
-def _clipboard_owner():
-    """Run in the Wayland clipboard's owner before it starts. A Wayland program waits at most a
-    second for the owner to hand over the clipboard's text (Qt's limit) and else finds it empty:
-    on a busy machine, with a screen reader asking the program about every key as well, wl-copy
-    at the ordinary priority often missed that second, and the field's menu offered no Paste. A
-    user's clipboard owner is a program that answers at once; as root this one runs ahead of
-    the load."""
-    _die_with_parent()
-    if os.getuid() == 0:
-        os.nice(-10)
-
-
 def _run(args, **kwargs):
     return subprocess.run(args, check=True, capture_output=True, **kwargs)
 
@@ -715,7 +703,7 @@ class WaylandDesktop(Desktop):
             data = data.encode()
         proc = subprocess.Popen(["wl-copy", "--foreground", "--type", "text/plain;charset=utf-8"],
                                 stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL, preexec_fn=_clipboard_owner)
+                                stderr=subprocess.DEVNULL, preexec_fn=_die_with_parent)
         self.procs.append(proc)
         proc.stdin.write(data)
         proc.stdin.close()
