@@ -22,8 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include <time.h>
-
+#include "clocks.h"
 #include "rows.h"
 #include "scanners.h"
 #include "trial_division.h"
@@ -38,19 +37,13 @@ namespace {
 // the two largest primes below 10^9 (the run tries divisors up to the smaller one).
 const std::vector<std::int64_t> kDefaultInputs = {999999999999999989, 999999866000004473};
 
-double ThreadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 // One timed run of kernel on value; answers the CPU seconds taken and leaves the table in row.
 double TimeRun(TKernel kernel, std::int64_t value, TNumberRow& row) {
   row.Exponent.Fill(0);
   const TPumpFn pump = [](std::int64_t) { return true; };
-  const double start = ThreadSeconds();
+  const double start = ThreadCpuMs();
   TrialDivide(row, value, pump, kernel);
-  return ThreadSeconds() - start;
+  return (ThreadCpuMs() - start) * 1e-3;
 }
 
 // Where a sink keeps results that nothing else reads, so that the loops are not left out.
@@ -58,11 +51,11 @@ volatile std::uint64_t g_sink = 0;
 
 // value % divisor for the divisors 3, 5, 7, ..., tried of them, and nothing else.
 double TimePlainRemainders(std::int64_t value, std::uint64_t tried) {
-  const double start = ThreadSeconds();
+  const double start = ThreadCpuMs();
   std::uint64_t found = 0;
   std::int64_t divisor = 3;
   for (std::uint64_t i = 0; i < tried; ++i, divisor += 2) found += value % divisor == 0 ? 1 : 0;
-  const double seconds = ThreadSeconds() - start;
+  const double seconds = (ThreadCpuMs() - start) * 1e-3;
   g_sink = found;
   return seconds;
 }
@@ -86,9 +79,9 @@ template <std::uint64_t (*kFloor)(std::uint64_t), std::uint64_t kLanes>
 double TimeFloor(std::int64_t, std::uint64_t tried) {
   const auto lanes = static_cast<double>(tried) * kWheelShare;
   const auto rounds = std::max<std::uint64_t>(static_cast<std::uint64_t>(lanes) / kLanes, 1);
-  const double start = ThreadSeconds();
+  const double start = ThreadCpuMs();
   const std::uint64_t matched = kFloor(rounds);
-  const double seconds = ThreadSeconds() - start;
+  const double seconds = (ThreadCpuMs() - start) * 1e-3;
   g_sink = matched;
   // Scaled to exactly the lane tests of tried divisors.
   return seconds * lanes / static_cast<double>(rounds * kLanes);
@@ -125,12 +118,13 @@ std::string CpuModel() {
   return "unknown";
 }
 
-// The load average over the last minute.
-std::string LoadAverage() {
-  std::ifstream in("/proc/loadavg");
-  std::string first;
-  in >> first;
-  return first.empty() ? "unknown" : first;
+// The load average over the last minute, as the system gives it (two decimals).
+std::string LoadText() {
+  const double load = LoadAverage();
+  if (load < 0) return "unknown";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", load);
+  return text;
 }
 
 }  // namespace
@@ -157,7 +151,7 @@ int main(int argc, char** argv) {
   std::printf("Trial division, ns per divisor tried, best of %d runs (CPU time); shipped kernel: %s\n",
               reps, std::string(KernelName(BestKernel())).c_str());
   std::printf("CPU: %s; machine load over the last minute %s at the start\n", CpuModel().c_str(),
-              LoadAverage().c_str());
+              LoadText().c_str());
   std::printf("Floor loops: a lane test's five operations (add, fused multiply-add, round, fused\n"
               "multiply-add, compare) on registers, no table, no branch, as many lane tests as the\n"
               "scanners make (%.4f of the divisors tried), in the same rounds as the kernels\n\n",
@@ -209,6 +203,6 @@ int main(int argc, char** argv) {
     }
     std::fflush(stdout);
   }
-  std::printf("\nMachine load over the last minute %s at the end\n", LoadAverage().c_str());
+  std::printf("\nMachine load over the last minute %s at the end\n", LoadText().c_str());
   return agree ? 0 : 1;
 }

@@ -14,14 +14,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
+#include "clocks.h"
 #include "series.h"
 
 namespace {
@@ -37,19 +36,9 @@ struct TStart {
   double residentMb = 0;
 };
 
-double Now() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
-}
-
-double Ms(const timeval& t) {
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) * 1e-3;
-}
-
 TStart Start(const char* program, const char* argument) {
   TStart s;
-  const double start = Now();
+  const double start = WallMs();
   const pid_t pid = fork();
   if (pid < 0) return s;
   if (pid == 0) {
@@ -66,13 +55,12 @@ TStart Start(const char* program, const char* argument) {
   while (wait4(pid, &status, 0, &usage) < 0) {
     if (errno != EINTR) return s;
   }
-  s.wallMs = Now() - start;
+  s.wallMs = WallMs() - start;
   s.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   s.cpuMs = Ms(usage.ru_utime) + Ms(usage.ru_stime);
   s.residentMb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes
   return s;
 }
-
 
 struct TSeries {
   std::vector<double> cpu, wall, resident;
@@ -87,15 +75,6 @@ struct TSeries {
     resident.push_back(s.residentMb);
   }
 };
-
-double LoadAverage() {
-  double load = -1;
-  if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
-    if (std::fscanf(f, "%lf", &load) != 1) load = -1;
-    std::fclose(f);
-  }
-  return load;
-}
 
 }  // namespace
 
@@ -118,10 +97,7 @@ int main(int argc, char** argv) {
   std::printf("Start-up to the first painted window, program against a bare Qt window, %d starts "
               "each in turns, display %s\n",
               runs, platform != nullptr ? platform : "offscreen");
-  if (const double load = LoadAverage(); load >= 0) {
-    std::printf("Machine load over the last minute %.1f on %u cores\n", load,
-                std::thread::hardware_concurrency());
-  }
+  PrintMachineLoad();
   std::printf("\n");
   // What is started: the program, the bare window, the bare window with a line of text.
   struct TStarted {

@@ -37,10 +37,9 @@
 #include <thread>
 #include <vector>
 
-#include <time.h>
-
 #include "Unit1.h"
 #include "applicationsetup.h"
+#include "clocks.h"
 #include "factorize.h"
 #include "fake_host.h"
 #include "series.h"
@@ -99,12 +98,6 @@ struct TTimes {
   double cpuMs = 1e300;
 };
 
-double ThreadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
-}
-
 // True when every row's table is its own number, once: each input is prime.
 bool RowsHoldThePrimes() {
   for (int r = 1; r <= kRowCount; ++r) {
@@ -154,17 +147,6 @@ double ClockReadNs(const QElapsedTimer& clock) {
     least = std::min(least, clock.nsecsElapsed() - a);
   }
   return static_cast<double>(least);
-}
-
-// The machine's load over the last minute, or a negative number where the system does not say;
-// on a shared machine it tells how much of the wall times other programs took.
-double LoadAverage() {
-  double load = -1;
-  if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
-    if (std::fscanf(f, "%lf", &load) != 1) load = -1;
-    std::fclose(f);
-  }
-  return load;
 }
 
 enum class TStopBy { Timer, PostedClick };
@@ -341,10 +323,7 @@ void PrintPumpShare(const TPumpShare& m, int reps) {
       m.canLook ? "passes through the event loop when a look finds something"
                 : "the event loop cannot be looked into, so every look is a pass",
       reps);
-  if (const double load = LoadAverage(); load >= 0) {
-    std::printf("Machine load over the last minute %.1f on %u cores\n", load,
-                std::thread::hardware_concurrency());
-  }
+  PrintMachineLoad();
   std::printf("\n");
   std::printf(
       "| four 18-digit primes | wall ms | CPU ms | pump calls | looks for events | passes through "
